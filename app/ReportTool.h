@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "view/Canvas.h"
+
+namespace quillrow {
+
+struct ReportOptions {
+    bool centimetres = false; // --cm
+    bool openOnly = false;    // --open-only
+    std::string bitmapPath;   // --bmp OUT.bmp
+    std::vector<std::string> files;
+};
+
+struct UsageError {
+    std::string message;
+};
+struct HelpRequested {};
+
+using ParsedArguments = std::variant<ReportOptions, UsageError, HelpRequested>;
+
+// Reads the command line of quillrow-report (without the program name).
+ParsedArguments parseReportArguments(const std::vector<std::string>& args);
+
+const char* reportUsage();
+
+// Saves the target surface as a Windows bitmap; false with a message on failure.
+using BitmapSaver = std::function<bool(const std::string& path, std::string& error)>;
+
+// Runs Open and Go's analysis on each file in turn, with the very commands of the main
+// window, and writes each file's final report to out. Message boxes become one line each
+// on err. Returns the exit status: 0 when every file was analysed, 1 when a file could
+// not be read or the bitmap not saved.
+int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
+              std::ostream& err);
+
+} // namespace quillrow

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ResultsWindow.h"
+#include "view/PrinterPage.h"
+
+namespace quillrow {
+
+enum class MessageIcon { Exclamation, Information };
+
+inline constexpr const char* kAppTitle = "Quillrow";
+
+// One choice of a file dialog's filter list, e.g. {"Group Files (*.qrw)", "*.qrw"}.
+// A bare pattern has an empty description.
+struct FileFilter {
+    std::string description;
+    std::string pattern;
+};
+
+struct FileDialogRequest {
+    std::string title;
+    std::string startFolder;
+    std::vector<FileFilter> filters;
+    int filterIndex = 1; // 1-based choice preselected
+    std::string proposedName;
+};
+
+// Everything a command asks of the person at the screen. The windows implement it
+// with real dialogs; tests script it; quillrow-report answers without a display.
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // A modal box with an OK button. An empty title shows the program's title.
+    virtual void messageBox(const std::string& text, const std::string& title, MessageIcon icon) = 0;
+
+    // The chosen name as the user gave it, or nothing when the dialog was cancelled.
+    virtual std::optional<std::string> openFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> saveFileDialog(const FileDialogRequest& request) = 0;
+
+    // Shows the print dialog; the page of the chosen printer, or nothing when cancelled.
+    virtual std::unique_ptr<PrinterPage> printDialog() = 0;
+
+    // The results window, created (hidden, at its start layout) on first reference.
+    virtual ResultsWindow& resultsWindow() = 0;
+};
+
+} // namespace quillrow

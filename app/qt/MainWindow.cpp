@@ -1,0 +1,318 @@
+#include "app/qt/MainWindow.h"
+
+#include <cmath>
+
+#include <QAction>
+#include <QByteArray>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/qt/QtUserInterface.h"
+#include "app/qt/TargetSurface.h"
+#include "view/Units.h"
+#include "view/WindowLayout.h"
+
+namespace quillrow {
+
+namespace {
+
+constexpr int kBoldLineWidth = 4;
+
+QRect pixelRect(double left, double top, double width, double height, double dpiX, double dpiY)
+{
+    return QRect(displayUnitsToWholePixels(left, dpiX), displayUnitsToWholePixels(top, dpiY),
+        displayUnitsToWholePixels(width, dpiX), displayUnitsToWholePixels(height, dpiY));
+}
+
+// A small target: white card, black bull with a white ring, one red hole.
+QIcon makeTargetIcon()
+{
+    QIcon icon;
+    for (const int size : { 16, 24, 32, 48, 64 }) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(size / 2.0, size / 2.0);
+        const double r = size / 2.0 - 0.5;
+
+        painter.setPen(QPen(Qt::black, size / 16.0));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(centre, r - size / 32.0, r - size / 32.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(centre, r * 0.55, r * 0.55);
+        painter.setPen(QPen(Qt::white, size / 24.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, r * 0.32, r * 0.32);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 0, 0));
+        painter.drawEllipse(centre + QPointF(r * 0.18, -r * 0.12), r * 0.13, r * 0.13);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void addSeparator(QMenu* menu, const char* name)
+{
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+} // namespace
+
+MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
+    : QMainWindow(parent)
+    , g_(state)
+    , targetHeight_(kTargetDesignSize)
+{
+    setObjectName(QStringLiteral("frmShots"));
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    setWindowIcon(makeTargetIcon());
+
+    if (ui == nullptr) {
+        ownUi_ = std::make_unique<QtUserInterface>(state, this);
+        ui = ownUi_.get();
+    }
+    createControls();
+    commands_ = std::make_unique<MainCommands>(state, picTarget_->canvas(), *ui);
+    createActions();
+    createMenus();
+    // A native window knows its frame, so the design's outer size can be met.
+    create();
+    placeAtDesignSize();
+    syncControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls()
+{
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    picTarget_ = new TargetSurface(client);
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    picTarget_->setDisplayGeometry(kTargetLeft, kTargetTop, kTargetDesignSize, kTargetDesignSize);
+
+    cmdGo_ = new QPushButton(QStringLiteral("Go"), client);
+    cmdGo_->setObjectName(QStringLiteral("cmdGo"));
+    cmdGo_->setGeometry(pixelRect(2400, 5640, kGoWidth, kGoHeight, dpiX, dpiY));
+
+    lblFile_ = new QLabel(client);
+    lblFile_->setObjectName(QStringLiteral("lblFile"));
+    lblFile_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    lblFile_->setWordWrap(true);
+    lblFile_->setAutoFillBackground(false);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(9.75);
+    lblFile_->setFont(font);
+    lblFile_->setGeometry(pixelRect(3600, 5640, kFileLabelWidth, kFileLabelHeight, dpiX, dpiY));
+}
+
+QAction* MainWindow::newItem(const char* name, const QString& caption)
+{
+    auto* item = new QAction(caption, this);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+void MainWindow::connectCommand(QAction* item, void (MainCommands::*command)())
+{
+    connect(item, &QAction::triggered, this, [this, command] { run(command); });
+}
+
+void MainWindow::createActions()
+{
+    mnuOpen_ = newItem("mnuOpen", QStringLiteral("Open..."));
+    mnuSave_ = newItem("mnuSave", QStringLiteral("Save .qrw"));
+    mnuSaveAs_ = newItem("mnuSaveAs", QStringLiteral("Save .qrw As...."));
+    mnuSavebmp_ = newItem("mnuSavebmp", QStringLiteral("Save .bmp"));
+    mnuSavebmpAs_ = newItem("mnuSavebmpAs", QStringLiteral("Save .bmp As ..."));
+    mnuPrint_ = newItem("mnuPrint", QStringLiteral("Print Target"));
+    mnuPrintSetup_ = newItem("mnuPrintSetup", QStringLiteral("Printer Setup..."));
+    mnuEmbold_ = newItem("mnuEmbold", QStringLiteral("Embold Target"));
+    mnuDebold_ = newItem("mnuDebold", QStringLiteral("De-Bold Target"));
+    mnuExit_ = newItem("mnuExit", QStringLiteral("Exit"));
+
+    mnuScale_ = newItem("mnuScale", QStringLiteral("Set Display Scale..."));
+    mnuCaliber_ = newItem("mnuCaliber", QStringLiteral("Set Caliber..."));
+    mnuSetMagicNum_ = newItem("mnuSetMagicNum", QStringLiteral("Set Magic Number..."));
+
+    mnuRecenter_ = newItem("mnuRecenter", QStringLiteral("Recalculate && Recenter"));
+    mnuClear_ = newItem("mnuClear", QStringLiteral("Clear Screen"));
+    mnuShots_ = newItem("mnuShots", QStringLiteral("Display Target"));
+    mnuCalculate_ = newItem("mnuCalculate", QStringLiteral("Calculate Group"));
+    mnuFliers_ = newItem("mnuFliers", QStringLiteral("Identify Fliers"));
+    mnuReset_ = newItem("mnuReset", QStringLiteral("Reset"));
+    mnuZero_ = newItem("mnuZero", QStringLiteral("Zero Group"));
+
+    mnuEnglish_ = newItem("mnuEnglish", QStringLiteral("English Units"));
+    mnuMetric_ = newItem("mnuMetric", QStringLiteral("Metric"));
+    mnuAutoSave_ = newItem("mnuAutoSave", QStringLiteral("Auto Save \".qrw\" file"));
+    mnuAutoSave_->setCheckable(true);
+    mnuHelpAutoSave_ = newItem("mnuHelpAutoSave", QStringLiteral("Help"));
+
+    mnuHowTo_ = newItem("mnuHowTo", QStringLiteral("How to Use the Quillrow"));
+    mnuFlierHelp_ = newItem("mnuFlierHelp", QStringLiteral("Identifying Fliers"));
+    mnuSetMagicHelp_ = newItem("mnuSetMagicHelp", QStringLiteral("Setting Magic Number"));
+    mnuAbout_ = newItem("mnuAbout", QStringLiteral("About Quillrow"));
+
+    connectCommand(mnuOpen_, &MainCommands::open);
+    connectCommand(mnuSave_, &MainCommands::save);
+    connectCommand(mnuSaveAs_, &MainCommands::saveAs);
+    connectCommand(mnuEmbold_, &MainCommands::emboldTarget);
+    connectCommand(mnuDebold_, &MainCommands::deboldTarget);
+    connectCommand(mnuRecenter_, &MainCommands::recalculateAndRecenter);
+    connectCommand(mnuClear_, &MainCommands::clearScreen);
+    connectCommand(mnuShots_, &MainCommands::displayTarget);
+    connectCommand(mnuCalculate_, &MainCommands::calculateGroup);
+    connectCommand(mnuFliers_, &MainCommands::identifyFliers);
+    connectCommand(mnuReset_, &MainCommands::resetGroup);
+    connectCommand(mnuZero_, &MainCommands::zeroGroup);
+    connectCommand(mnuAutoSave_, &MainCommands::toggleAutoSave);
+    connect(mnuExit_, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(cmdGo_, &QPushButton::clicked, this, [this] { run(&MainCommands::go); });
+}
+
+void MainWindow::createMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* mnuFile = addMenu(bar, "mnuFile", QStringLiteral("&File"));
+    mnuFile->addActions({ mnuOpen_, mnuSave_, mnuSaveAs_, mnuSavebmp_, mnuSavebmpAs_ });
+    addSeparator(mnuFile, "mnuDash1");
+    mnuFile->addActions({ mnuPrint_, mnuPrintSetup_, mnuEmbold_, mnuDebold_ });
+    addSeparator(mnuFile, "mnuDash3");
+    mnuFile->addAction(mnuExit_);
+
+    QMenu* mnuDisplay = addMenu(bar, "mnuDisplay", QStringLiteral("&Display"));
+    mnuDisplay->addActions({ mnuScale_, mnuCaliber_ });
+    addSeparator(mnuDisplay, "mnuDash");
+    mnuDisplay->addAction(mnuSetMagicNum_);
+
+    QMenu* mnuRun = addMenu(bar, "mnuRun", QStringLiteral("&Run"));
+    mnuRun->addAction(mnuRecenter_);
+    addSeparator(mnuRun, "mnuDash6");
+    mnuRun->addActions({ mnuClear_, mnuShots_, mnuCalculate_, mnuFliers_, mnuReset_ });
+    addSeparator(mnuRun, "mnuDash7");
+    mnuRun->addAction(mnuZero_);
+
+    QMenu* mnuOptions = addMenu(bar, "mnuOptions", QStringLiteral("&Options"));
+    mnuOptions->addActions({ mnuEnglish_, mnuMetric_, mnuAutoSave_ });
+    addSeparator(mnuOptions, "mnuDash4");
+    mnuOptions->addAction(mnuHelpAutoSave_);
+
+    QMenu* mnuHelp = addMenu(bar, "mnuHelp", QStringLiteral("&Help"));
+    mnuHelp->addActions({ mnuHowTo_, mnuFlierHelp_ });
+    addSeparator(mnuHelp, "mnuDash5");
+    mnuHelp->addAction(mnuSetMagicHelp_);
+    addSeparator(mnuHelp, "mnuDash2");
+    mnuHelp->addAction(mnuAbout_);
+}
+
+void MainWindow::run(void (MainCommands::*command)())
+{
+    (commands_.get()->*command)();
+    syncControls();
+}
+
+void MainWindow::syncControls()
+{
+    const MainControls& controls = commands_->controls();
+    mnuSave_->setEnabled(controls.saveItemsEnabled);
+    mnuSaveAs_->setEnabled(controls.saveItemsEnabled);
+    mnuSavebmp_->setEnabled(controls.bitmapItemsEnabled);
+    mnuSavebmpAs_->setEnabled(controls.bitmapItemsEnabled);
+    lblFile_->setText(QFile::decodeName(QByteArray::fromStdString(controls.fileLabel)));
+
+    const bool bold = commands_->targetLineWidth() == kBoldLineWidth;
+    mnuEmbold_->setVisible(!bold);
+    mnuDebold_->setVisible(bold);
+    mnuMetric_->setVisible(g_.gEnglishUnits);
+    mnuEnglish_->setVisible(!g_.gEnglishUnits);
+    mnuAutoSave_->setChecked(g_.gAutoSave);
+
+    picTarget_->update();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        applyLayout();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::applyLayout()
+{
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    const double outerWidth = pixelsToDisplayUnits(frameGeometry().width(), dpiX);
+    const double innerHeight = pixelsToDisplayUnits(centralWidget()->height(), dpiY);
+    const MainLayout layout = computeMainLayout(outerWidth, innerHeight, targetHeight_);
+
+    targetHeight_ = layout.targetHeight;
+    picTarget_->setDisplayGeometry(kTargetLeft, kTargetTop, layout.targetWidth, layout.targetHeight);
+    cmdGo_->setGeometry(pixelRect(layout.goLeft, layout.goTop, kGoWidth, kGoHeight, dpiX, dpiY));
+    lblFile_->setGeometry(
+        pixelRect(layout.labelLeft, layout.labelTop, kFileLabelWidth, kFileLabelHeight, dpiX, dpiY));
+}
+
+// The design's outer size, centred on the screen.
+void MainWindow::placeAtDesignSize()
+{
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    const QSize frame = frameGeometry().size() - size();
+    resize(displayUnitsToWholePixels(kMainDesignWidth, dpiX) - frame.width(),
+        displayUnitsToWholePixels(kMainDesignHeight, dpiY) - frame.height());
+
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    const double outerWidth = pixelsToDisplayUnits(frameGeometry().width(), dpiX);
+    const double outerHeight = pixelsToDisplayUnits(frameGeometry().height(), dpiY);
+    const double left = (pixelsToDisplayUnits(area.width(), dpiX) - outerWidth) / 2;
+    const double top = (pixelsToDisplayUnits(area.height(), dpiY) - outerHeight) / 2;
+    move(area.left() + displayUnitsToWholePixels(left, dpiX),
+        area.top() + displayUnitsToWholePixels(top, dpiY));
+}
+
+void MainWindow::exitProgram()
+{
+    if (ownUi_) {
+        ownUi_->closeResultsWindow();
+    }
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    // Closing the main window ends the program, whatever other windows are open.
+    QCoreApplication::quit();
+}
+
+} // namespace quillrow

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+
+#include "app/MainCommands.h"
+#include "core/ShotGroupState.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace quillrow {
+
+class QtUserInterface;
+class TargetSurface;
+class UserInterface;
+
+// frmShots: the main window with the target surface picTarget, the Go button, the file
+// label and the menus from which every command starts. It runs the commands of
+// MainCommands and shows the controls they leave behind.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Without a user interface the window makes its own with real dialogs.
+    explicit MainWindow(ProgramState& state, UserInterface* ui = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MainCommands& commands() { return *commands_; }
+    TargetSurface& targetSurface() { return *picTarget_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createActions();
+    void createMenus();
+    QAction* newItem(const char* name, const QString& caption);
+    void connectCommand(QAction* item, void (MainCommands::*command)());
+    void run(void (MainCommands::*command)());
+    void syncControls();
+    void applyLayout();
+    void placeAtDesignSize();
+    void exitProgram();
+
+    ProgramState& g_;
+    std::unique_ptr<QtUserInterface> ownUi_;
+    TargetSurface* picTarget_ = nullptr;
+    QPushButton* cmdGo_ = nullptr;
+    QLabel* lblFile_ = nullptr;
+    std::unique_ptr<MainCommands> commands_;
+    double targetHeight_; // display units, kept when the window is too short
+
+    QAction* mnuOpen_ = nullptr;
+    QAction* mnuSave_ = nullptr;
+    QAction* mnuSaveAs_ = nullptr;
+    QAction* mnuSavebmp_ = nullptr;
+    QAction* mnuSavebmpAs_ = nullptr;
+    QAction* mnuPrint_ = nullptr;
+    QAction* mnuPrintSetup_ = nullptr;
+    QAction* mnuEmbold_ = nullptr;
+    QAction* mnuDebold_ = nullptr;
+    QAction* mnuExit_ = nullptr;
+    QAction* mnuScale_ = nullptr;
+    QAction* mnuCaliber_ = nullptr;
+    QAction* mnuSetMagicNum_ = nullptr;
+    QAction* mnuRecenter_ = nullptr;
+    QAction* mnuClear_ = nullptr;
+    QAction* mnuShots_ = nullptr;
+    QAction* mnuCalculate_ = nullptr;
+    QAction* mnuFliers_ = nullptr;
+    QAction* mnuReset_ = nullptr;
+    QAction* mnuZero_ = nullptr;
+    QAction* mnuEnglish_ = nullptr;
+    QAction* mnuMetric_ = nullptr;
+    QAction* mnuAutoSave_ = nullptr;
+    QAction* mnuHelpAutoSave_ = nullptr;
+    QAction* mnuHowTo_ = nullptr;
+    QAction* mnuFlierHelp_ = nullptr;
+    QAction* mnuSetMagicHelp_ = nullptr;
+    QAction* mnuAbout_ = nullptr;
+};
+
+} // namespace quillrow

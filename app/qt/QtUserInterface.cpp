@@ -1,0 +1,131 @@
+#include "app/qt/QtUserInterface.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "app/qt/PrintDialog.h"
+#include "app/qt/PrintOutputWindow.h"
+
+namespace quillrow {
+
+namespace {
+
+// File names travel through the program as the bytes the file system uses.
+QString fromFileName(const std::string& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+std::string toFileName(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+// "*.*" means every file to the people who write it, but only names with a dot to Qt.
+QString qtPattern(const std::string& pattern)
+{
+    return pattern == "*.*" ? QStringLiteral("*") : QString::fromStdString(pattern);
+}
+
+// One entry of Qt's filter list. Qt reads the patterns from the parentheses at the end of
+// an entry, so a description that shows its pattern there gets it in Qt's spelling, and one
+// that does not gets it appended; a bare pattern is shown as it is.
+QString qtFilter(const FileFilter& filter)
+{
+    if (filter.description.empty()) {
+        return qtPattern(filter.pattern);
+    }
+    QString description = QString::fromStdString(filter.description);
+    const QString shown = QStringLiteral("(%1)").arg(QString::fromStdString(filter.pattern));
+    if (description.endsWith(shown)) {
+        description.chop(shown.size());
+        description = description.trimmed();
+    }
+    return QStringLiteral("%1 (%2)").arg(description, qtPattern(filter.pattern));
+}
+
+std::optional<std::string> runFileDialog(
+    QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, QString::fromStdString(request.title));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.startFolder.empty()) {
+        dialog.setDirectory(fromFileName(request.startFolder));
+    }
+    QStringList filters;
+    for (const FileFilter& filter : request.filters) {
+        filters << qtFilter(filter);
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
+            dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+        }
+    }
+    if (!request.proposedName.empty()) {
+        dialog.selectFile(fromFileName(request.proposedName));
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::string() : toFileName(chosen.first());
+}
+
+} // namespace
+
+QtUserInterface::QtUserInterface(ProgramState& state, QWidget* dialogParent)
+    : state_(state)
+    , dialogParent_(dialogParent)
+{
+}
+
+QtUserInterface::~QtUserInterface()
+{
+    // The results window uses this interface for its own dialogs.
+    delete results_.data();
+}
+
+void QtUserInterface::messageBox(const std::string& text, const std::string& title, MessageIcon icon)
+{
+    QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Information,
+        QString::fromLocal8Bit(title.empty() ? std::string(kAppTitle) : title), QString::fromLocal8Bit(text),
+        QMessageBox::Ok, dialogParent_);
+    box.exec();
+}
+
+std::optional<std::string> QtUserInterface::openFileDialog(const FileDialogRequest& request)
+{
+    return runFileDialog(dialogParent_, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtUserInterface::saveFileDialog(const FileDialogRequest& request)
+{
+    return runFileDialog(dialogParent_, request, QFileDialog::AcceptSave);
+}
+
+std::unique_ptr<PrinterPage> QtUserInterface::printDialog()
+{
+    return showPrintDialog(dialogParent_);
+}
+
+ResultsWindow& QtUserInterface::resultsWindow()
+{
+    if (results_.isNull()) {
+        results_ = new PrintOutputWindow(state_, *this);
+    }
+    return *results_;
+}
+
+void QtUserInterface::closeResultsWindow()
+{
+    if (!results_.isNull()) {
+        results_->close();
+    }
+}
+
+} // namespace quillrow

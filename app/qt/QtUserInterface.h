@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+
+#include "app/UserInterface.h"
+#include "core/ShotGroupState.h"
+
+class QWidget;
+
+namespace quillrow {
+
+class PrintOutputWindow;
+
+// The user interface of the real program: Qt message boxes, file and print dialogs, and
+// the results window, which lives from its first reference until the user closes it.
+class QtUserInterface : public UserInterface {
+public:
+    // Dialogs and message boxes are shown over dialogParent.
+    QtUserInterface(ProgramState& state, QWidget* dialogParent);
+    ~QtUserInterface() override;
+
+    QtUserInterface(const QtUserInterface&) = delete;
+    QtUserInterface& operator=(const QtUserInterface&) = delete;
+
+    void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
+    std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
+    std::unique_ptr<PrinterPage> printDialog() override;
+    ResultsWindow& resultsWindow() override;
+
+    // Closes the results window if it exists; it destroys itself.
+    void closeResultsWindow();
+
+private:
+    ProgramState& state_;
+    QWidget* dialogParent_;
+    QPointer<PrintOutputWindow> results_;
+};
+
+} // namespace quillrow

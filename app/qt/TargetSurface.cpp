@@ -1,0 +1,64 @@
+#include "app/qt/TargetSurface.h"
+
+#include <cmath>
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "view/Units.h"
+#include "view/WindowLayout.h"
+
+namespace quillrow {
+
+TargetSurface::TargetSurface(QWidget* parent)
+    : QFrame(parent)
+    , canvas_(0, 0, QSize())
+{
+    setObjectName("picTarget");
+    // The classic sunken picture-box border, two pixels wide.
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TargetSurface::setDisplayGeometry(double left, double top, double width, double height)
+{
+    outerSize_ = QSizeF(width, height);
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    setGeometry(displayUnitsToWholePixels(left, dpiX), displayUnitsToWholePixels(top, dpiY),
+        displayUnitsToWholePixels(width, dpiX), displayUnitsToWholePixels(height, dpiY));
+    // The size in pixels may be unchanged while the scale is not, so no resize event follows.
+    fitCanvas();
+}
+
+void TargetSurface::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    // Someone other than setDisplayGeometry sized the surface: the scale follows the pixels.
+    if (displayUnitsToWholePixels(outerSize_.width(), dpiX) != width()
+        || displayUnitsToWholePixels(outerSize_.height(), dpiY) != height()) {
+        outerSize_ = QSizeF(pixelsToDisplayUnits(width(), dpiX), pixelsToDisplayUnits(height(), dpiY));
+    }
+    fitCanvas();
+}
+
+void TargetSurface::fitCanvas()
+{
+    canvas_.resize(outerSize_.width() - kSurfaceScaleMargin, outerSize_.height() - kSurfaceScaleMargin,
+        contentsRect().size());
+    update();
+}
+
+void TargetSurface::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.drawImage(contentsRect().topLeft(), canvas_.image());
+    }
+    QFrame::paintEvent(event);
+}
+
+} // namespace quillrow

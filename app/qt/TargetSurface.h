@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFrame>
+#include <QSizeF>
+
+#include "view/qt/ImageCanvas.h"
+
+namespace quillrow {
+
+// The main window's target surface picTarget: shows the retained picture of its canvas
+// inside a thin sunken frame. The canvas covers the inner area in pixels; its coordinate
+// scale is the surface's outer size in display units less the scale margin.
+class TargetSurface : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TargetSurface(QWidget* parent = nullptr);
+
+    ImageCanvas& canvas() { return canvas_; }
+    const ImageCanvas& canvas() const { return canvas_; }
+
+    // Places the surface in its parent, display units; the scale follows the exact size
+    // given rather than its rounding to whole pixels.
+    void setDisplayGeometry(double left, double top, double width, double height);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitCanvas();
+
+    ImageCanvas canvas_;
+    QSizeF outerSize_; // display units
+};
+
+} // namespace quillrow

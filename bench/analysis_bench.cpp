@@ -1,0 +1,76 @@
+// Go's analysis of a full group, drawing included, on a full-HD target surface.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "app/MainCommands.h"
+#include "view/qt/ImageCanvas.h"
+
+namespace {
+
+class SilentUi : public quillrow::UserInterface {
+public:
+    void messageBox(const std::string&, const std::string&, quillrow::MessageIcon) override {}
+    std::optional<std::string> openFileDialog(const quillrow::FileDialogRequest&) override { return {}; }
+    std::optional<std::string> saveFileDialog(const quillrow::FileDialogRequest&) override { return {}; }
+    std::unique_ptr<quillrow::PrinterPage> printDialog() override { return nullptr; }
+    quillrow::ResultsWindow& resultsWindow() override { return results_; }
+
+private:
+    class Results : public quillrow::ResultsWindow {
+    public:
+        void setCaption(const std::string& caption) override { caption_ = caption; }
+        std::string caption() const override { return caption_; }
+        void setOuterWidth(double) override {}
+        void show() override {}
+        std::string text() const override { return text_; }
+        void setText(const std::string& text) override { text_ = text; }
+
+    private:
+        std::string caption_;
+        std::string text_;
+    } results_;
+};
+
+void loadGroup(quillrow::ProgramState& g)
+{
+    g.gShotCount = 32;
+    for (int i = 0; i < 32; ++i) {
+        const auto at = static_cast<size_t>(i);
+        const double angle = i * 0.7;
+        const double radius = i == 31 ? 4.0 : 0.3 + 0.02 * i; // one clear flier
+        g.gShotX[at] = 1.5 + radius * std::cos(angle);
+        g.gShotY[at] = -0.5 + radius * std::sin(angle);
+        g.gShotFlag[at] = quillrow::kKept;
+    }
+    g.gKeptCount = 32;
+}
+
+void BM_GoAnalysisFullHd(benchmark::State& state)
+{
+    // 1920 x 1080 pixels at 96 dots per inch, four-to-one scale with a .22 circle.
+    quillrow::ImageCanvas target(28800, 16200, QSize(1920, 1080));
+    SilentUi ui;
+    quillrow::ProgramState g;
+    g.gTwipsPerUnit = 5760;
+    g.gCaliberRadius = 632;
+    quillrow::MainCommands commands(g, target, ui);
+    for (auto _ : state) {
+        loadGroup(g);
+        commands.window().mNoShots = false;
+        commands.displayTarget();
+        commands.calculateGroup();
+        commands.identifyFliers();
+        commands.displayTarget();
+        commands.clearScreen();
+        commands.displayTarget();
+        commands.calculateGroup();
+        benchmark::DoNotOptimize(g.gMessage.data());
+    }
+}
+BENCHMARK(BM_GoAnalysisFullHd)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "core/ShotGroupState.h"
+
+namespace quillrow {
+
+// Statistics of the kept shots, lengths in the current measurement unit.
+struct GroupStatistics {
+    int shots = 0;
+    int fliers = 0;
+    double groupSize = 0;    // largest centre-to-centre distance between two kept shots
+    double meanRadius = 0;   // average distance of the kept shots from the centre
+    double radiusStdDev = 0; // sample standard deviation of those distances (divisor k - 1)
+    double centerX = 0;      // the centre the last Display Target left in the offset
+    double centerY = 0;
+};
+
+// Computes the statistics of the held group about the centre that the offset in m holds,
+// and stores the radii of the kept shots in m.mShotRadius and their mean in m.mMeanRadius.
+// With no kept shot every length is 0. Needs gShotCount > 0.
+GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m);
+
+// The nine-line report, each line ended by CR LF.
+std::string formatReport(const GroupStatistics& stats, const std::string& fileName,
+                         const std::string& headerLine, bool englishUnits);
+
+} // namespace quillrow

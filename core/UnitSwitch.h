@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/ShotGroupState.h"
+
+namespace quillrow {
+
+inline constexpr double kCentimetresPerInch = 2.54;
+inline constexpr int16_t kLifeSizePerInch = 1440;
+inline constexpr int16_t kLifeSizePerCentimetre = 567;
+
+// Switches the measurement unit at life size: converts every held shot (fliers too),
+// takes the magic number stored for the new unit and the life-size display scale.
+// The caller brings the display scale to life size first and redraws afterwards.
+void switchToCentimetres(ProgramState& g);
+void switchToInches(ProgramState& g);
+
+} // namespace quillrow

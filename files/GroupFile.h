@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/ShotGroupState.h"
+
+namespace quillrow {
+
+inline constexpr const char* kShotLimitMessage =
+    "Number of shots in file exceeds array limit.\\nUsing only the first 32 shots.";
+
+struct GroupReadResult {
+    // True when reading ended in an error other than the end of the file.
+    bool failed = false;
+    // The one message the reader asks to show (exclamation icon), if any.
+    std::optional<std::string> message;
+};
+
+// Reads the group file at path into the shot arrays of g, starting at index gShotCount
+// (Open sets it to 0 first), and the header line into header. Keeps to 32 shots, drops a
+// half-read last pair, skips blank lines. On an error the shots read before it stay held.
+// Always leaves gKeptCount equal to gShotCount. Header bytes are kept unchanged.
+GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::string& header);
+
+// One shot line: X in "#0.000", ',', spaces so that Y starts at the 10th character, Y,
+// CR LF. When X and the comma take 10 characters or more, Y goes on a line of its own
+// after 9 spaces.
+std::string formatShotLine(double x, double y);
+
+// The whole file: "From " + sourceName, then every held shot in index order.
+std::string groupFileText(const ProgramState& g, const std::string& sourceName);
+
+// Writes the group file, replacing path only once the new file is complete.
+// On failure returns false and sets error to a sentence naming the file and the reason.
+bool writeGroupFile(const std::string& path, const std::string& sourceName, const ProgramState& g,
+                    std::string& error);
+
+// Text before the last separator ('/' or '\'), or the whole text when there is none.
+std::string folderPart(const std::string& path);
+// Text after the last separator ('/' or '\'), or the whole text when there is none.
+std::string fileNamePart(const std::string& path);
+
+// Exact, case-sensitive comparison of the end of a name.
+bool endsWith(const std::string& name, const std::string& suffix);
+
+// The name Save and Save As propose for a name that does not end in ".qrw": ".bmp" or
+// ".BMP" replaced by ".qrw", ".qrw" appended to anything else.
+std::string qrwNameFor(const std::string& name);
+// The Shot Scanner's Save As target: ".qrw" appended unless the name ends in it.
+std::string scannerSaveTarget(const std::string& dialogName);
+// The automatic save's target: the bitmap path without its last four characters + ".qrw".
+std::string autoSaveTarget(const std::string& bitmapPath);
+
+} // namespace quillrow

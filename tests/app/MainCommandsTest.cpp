@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/MainCommands.h"
+#include "support/RecordingCanvas.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+using namespace quillrow;
+using quillrow::testing::RecordingCanvas;
+using quillrow::testing::ScriptedUi;
+using quillrow::testing::TempDir;
+using Kind = RecordingCanvas::Kind;
+
+namespace {
+
+class MainCommandsTest : public ::testing::Test {
+protected:
+    std::string groupFile(const std::string& name, const std::string& body)
+    {
+        return dir.write(name, "Test group\r\n" + body);
+    }
+    std::string reportLine(int line) const
+    {
+        const std::string text = ui.results->text();
+        size_t start = 0;
+        for (int i = 1; i < line; ++i) {
+            start = text.find("\r\n", start) + 2;
+        }
+        return text.substr(start, text.find("\r\n", start) - start);
+    }
+
+    TempDir dir;
+    ProgramState g;
+    RecordingCanvas canvas{5316, 5316};
+    ScriptedUi ui;
+    MainCommands commands{g, canvas, ui};
+};
+
+const char* kTenShots = "0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n1, 0\r\n";
+
+} // namespace
+
+TEST_F(MainCommandsTest, OpenCancelledSaysSoAndKeepsTheGroup)
+{
+    ui.answer(groupFile("a.qrw", "1, 1\r\n2, 2\r\n"));
+    commands.open();
+    ui.messages.clear();
+    ui.answer(std::nullopt);
+    commands.open();
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No File To Open!"});
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(commands.controls().fileLabel, "");
+    EXPECT_EQ(g.gFileName, "");
+    EXPECT_EQ(g.gLastDir, "");
+    EXPECT_EQ(g.gShotCount, 2);
+}
+
+TEST_F(MainCommandsTest, OpenReadsTheGroupEnablesSavingAndReports)
+{
+    g.gLastDir = dir.path();
+    const std::string path = groupFile("three.qrw", "0, 0\r\n1, 0\r\n0, 1\r\n");
+    ui.answer(path);
+    commands.open();
+
+    ASSERT_EQ(ui.openRequests.size(), 1u);
+    const FileDialogRequest& request = ui.openRequests[0];
+    EXPECT_EQ(request.startFolder, dir.path());
+    EXPECT_EQ(request.filterIndex, 3);
+    ASSERT_EQ(request.filters.size(), 3u);
+    EXPECT_EQ(request.filters[1].description, "Group Files (*.qrw)");
+    EXPECT_EQ(request.filters[1].pattern, "*.qrw");
+
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(g.gShotCount, 3);
+    EXPECT_EQ(commands.window().mFilterIndex, 2);
+    EXPECT_EQ(commands.window().mHeaderLine, "Test group");
+    EXPECT_TRUE(commands.controls().saveItemsEnabled);
+    EXPECT_TRUE(commands.controls().bitmapItemsEnabled);
+    EXPECT_EQ(commands.controls().fileLabel, "three.qrw");
+    EXPECT_EQ(g.gLastDir, dir.path());
+    // Recalculate & Recenter ran: the report is shown and the group is centred.
+    EXPECT_EQ(ui.results->caption(), "Group Statistics");
+    EXPECT_EQ(reportLine(2), "file : " + path);
+    EXPECT_EQ(reportLine(9), "Group Center: (0.333, 0.333)");
+    EXPECT_EQ(g.gMessage, ui.results->text());
+    EXPECT_DOUBLE_EQ(commands.window().mGroupCenterX, -480);
+    EXPECT_EQ(canvas.of(Kind::Clear).size(), 1u);
+}
+
+TEST_F(MainCommandsTest, BitmapNamesAreNotReadAsGroupFiles)
+{
+    ui.answer(dir.file("scan.bmp"));
+    commands.open();
+    EXPECT_EQ(commands.window().mHeaderLine, "From " + dir.file("scan.bmp"));
+    EXPECT_EQ(commands.window().mFilterIndex, 3);
+    EXPECT_EQ(commands.controls().fileLabel, "scan.bmp");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Another letter case is a group file (here a missing one).
+    ui.answer(dir.file("scan.Bmp"));
+    commands.open();
+    EXPECT_EQ(commands.window().mFilterIndex, 2);
+    EXPECT_TRUE(commands.window().mOpenFailed);
+}
+
+TEST_F(MainCommandsTest, FailedReadKeepsTheLabelAndBlocksSavingThePartialGroup)
+{
+    ui.answer(groupFile("good.qrw", "1, 1\r\n"));
+    commands.open();
+    ui.answer(groupFile("bad.qrw", "1, 1\r\nrubbish\r\n2, 2\r\n"));
+    commands.go();
+    EXPECT_TRUE(commands.window().mOpenFailed);
+    EXPECT_EQ(g.gShotCount, 1);
+    EXPECT_EQ(commands.controls().fileLabel, "good.qrw");
+    EXPECT_FALSE(commands.controls().saveItemsEnabled);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("bad.qrw"), std::string::npos);
+    EXPECT_NE(ui.messages[0].text.find("3"), std::string::npos); // the line number
+}
+
+TEST_F(MainCommandsTest, GoOnAHeaderOnlyFileReportsNoShotsFourTimes)
+{
+    ui.answer(groupFile("empty.qrw", ""));
+    commands.go();
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>(4, "No shot file opened!"));
+    EXPECT_TRUE(commands.window().mNoShots);
+}
+
+TEST_F(MainCommandsTest, GoFindsTheFlierAndReportsWithoutIt)
+{
+    ui.answer(groupFile("ten.qrw", kTenShots));
+    commands.go();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(g.gShotFlag[9], kFlier);
+    EXPECT_EQ(g.gKeptCount, 9);
+    EXPECT_EQ(reportLine(4), "Number of Shots: 10");
+    EXPECT_EQ(reportLine(5), "Number of Fliers: 1");
+    EXPECT_EQ(reportLine(6), "Group Size: 0.000 in.");
+    EXPECT_EQ(reportLine(9), "Group Center: (0.000, 0.000)");
+
+    // After the final clear: the grid, nine black circles centred, one blue, the cross.
+    size_t lastClear = 0;
+    for (size_t i = 0; i < canvas.ops.size(); ++i) {
+        if (canvas.ops[i].kind == Kind::Clear) {
+            lastClear = i;
+        }
+    }
+    int black = 0;
+    int blue = 0;
+    for (size_t i = lastClear; i < canvas.ops.size(); ++i) {
+        const auto& op = canvas.ops[i];
+        if (op.kind == Kind::Circle && op.color == kBlack) {
+            ++black;
+            EXPECT_EQ(op.x1, 2658);
+        }
+        if (op.kind == Kind::Circle && op.color == kBlue) {
+            ++blue;
+            EXPECT_EQ(op.x1, 2658 + 1440);
+        }
+    }
+    EXPECT_EQ(black, 9);
+    EXPECT_EQ(blue, 1);
+}
+
+TEST_F(MainCommandsTest, GoStopsAfterOpenWhenTheMagicNumberIsOneOrLess)
+{
+    g.gMagicNumber = 1;
+    ui.answer(groupFile("ten.qrw", kTenShots));
+    commands.go();
+    EXPECT_EQ(g.gKeptCount, 10); // no flier identification
+}
+
+TEST_F(MainCommandsTest, GoWithNoNameRunsOnTheHeldGroup)
+{
+    ui.answer(groupFile("ten.qrw", kTenShots));
+    commands.open();
+    ui.answer(std::nullopt);
+    commands.go();
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No File To Open!"});
+    EXPECT_EQ(g.gKeptCount, 9);
+    EXPECT_EQ(reportLine(2), "file : ");
+}
+
+TEST_F(MainCommandsTest, FlierCommandsAnswerMissingData)
+{
+    commands.identifyFliers();
+    ui.answer(groupFile("one.qrw", "1, 1\r\n"));
+    commands.open(); // one shot: average radius 0
+    commands.identifyFliers();
+    EXPECT_EQ(ui.messageTexts(), (std::vector<std::string>{"No shot file opened", "Run Calculate first"}));
+
+    // Right after Reset the offset is 0: Zero Group moves nothing but still redraws and reports.
+    commands.resetGroup();
+    const size_t drawn = canvas.ops.size();
+    commands.zeroGroup();
+    EXPECT_GT(canvas.ops.size(), drawn);
+    EXPECT_EQ(g.gShotX[0], 1);
+    EXPECT_EQ(reportLine(9), "Group Center: (1.000, 1.000)");
+    commands.zeroGroup();
+    EXPECT_EQ(g.gShotX[0], 0);
+    EXPECT_EQ(reportLine(9), "Group Center: (0.000, 0.000)");
+}
+
+TEST_F(MainCommandsTest, ZeroGroupWithoutShots)
+{
+    commands.zeroGroup();
+    EXPECT_TRUE(commands.window().mNoShots);
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No shot file opened!"});
+    EXPECT_TRUE(canvas.ops.empty());
+}
+
+TEST_F(MainCommandsTest, EmboldWithoutShotsChangesOnlyTheWidth)
+{
+    commands.emboldTarget();
+    EXPECT_EQ(commands.targetLineWidth(), 4);
+    EXPECT_EQ(commands.printerLineWidth(), 4);
+    EXPECT_TRUE(canvas.ops.empty());
+    ui.answer(groupFile("ten.qrw", kTenShots));
+    commands.open();
+    EXPECT_EQ(canvas.of(Kind::Circle).back().lineWidth, 4);
+    commands.deboldTarget();
+    EXPECT_EQ(canvas.of(Kind::Circle).back().lineWidth, 1);
+}
+
+TEST_F(MainCommandsTest, SaveRewritesTheOpenedFileWithoutADialog)
+{
+    const std::string path = groupFile("a.qrw", "1.5, 3.4\r\n");
+    ui.answer(path);
+    commands.open();
+    commands.save();
+    EXPECT_TRUE(ui.saveRequests.empty());
+    EXPECT_EQ(TempDir::read(path), "From " + path + "\r\n1.500,   3.400\r\n");
+}
+
+TEST_F(MainCommandsTest, SaveOfAScannedNameProposesTheGroupName)
+{
+    ui.answer(dir.file("scan.bmp"));
+    commands.open();
+    ui.answer(std::nullopt);
+    commands.save();
+    ASSERT_EQ(ui.saveRequests.size(), 1u);
+    EXPECT_EQ(ui.saveRequests[0].proposedName, dir.file("scan.qrw"));
+    EXPECT_EQ(ui.saveRequests[0].filters[0].pattern, "*.qrw");
+    EXPECT_EQ(commands.controls().fileLabel, "scan.bmp"); // cancelled: nothing changed
+
+    // A name typed without an extension is written as it is.
+    ui.answer(dir.file("plain"));
+    commands.saveAs();
+    EXPECT_EQ(TempDir::read(dir.file("plain")), "From " + dir.file("plain") + "\r\n");
+    EXPECT_EQ(commands.controls().fileLabel, "plain");
+    // The dialog now holds "plain", which does not end in .qrw: Save asks again.
+    ui.answer(std::nullopt);
+    commands.save();
+    EXPECT_EQ(ui.saveRequests.size(), 3u);
+}
+
+TEST_F(MainCommandsTest, FailedSaveNamesTheFileAndKeepsTheLabel)
+{
+    ui.answer(groupFile("a.qrw", "1, 1\r\n"));
+    commands.open();
+    const std::string target = dir.file("missing-folder/b.qrw");
+    ui.answer(target);
+    commands.saveAs();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(target), std::string::npos);
+    EXPECT_EQ(commands.controls().fileLabel, "a.qrw");
+}

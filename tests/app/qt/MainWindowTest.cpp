@@ -1,0 +1,419 @@
+#include "app/qt/MainWindow.h"
+
+#include <cmath>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/qt/TargetSurface.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+#include "view/Units.h"
+#include "view/WindowLayout.h"
+
+namespace quillrow {
+namespace {
+
+using testing::ScriptedUi;
+using testing::TempDir;
+
+int pixels(double displayUnits, double dpi)
+{
+    return static_cast<int>(std::lround(displayUnitsToPixels(displayUnits, dpi)));
+}
+
+bool hasColour(const QImage& image, Rgb colour)
+{
+    const QRgb wanted = qRgb(colour.red, colour.green, colour.blue);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) | 0xff000000u) == wanted) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    template <typename T = QAction> T* find(const char* name)
+    {
+        T* found = window.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void trigger(const char* name)
+    {
+        if (QAction* item = find(name)) {
+            item->trigger();
+        }
+    }
+
+    ProgramState state;
+    ScriptedUi ui;
+    MainWindow window { state, &ui };
+};
+
+TEST_F(MainWindowTest, MenuTreeHasEveryItemInOrderWithItsStartState)
+{
+    struct Item {
+        const char* name;
+        const char* caption; // nullptr for a separator
+        bool enabled = true;
+        bool visible = true;
+        bool checkable = false;
+    };
+    struct Menu {
+        const char* name;
+        const char* caption;
+        std::vector<Item> items;
+    };
+    // clang-format off
+    const std::vector<Menu> menus = {
+        {"mnuFile", "&File", {
+            {"mnuOpen", "Open..."},
+            {"mnuSave", "Save .qrw", false},
+            {"mnuSaveAs", "Save .qrw As....", false},
+            {"mnuSavebmp", "Save .bmp", false},
+            {"mnuSavebmpAs", "Save .bmp As ...", false},
+            {"mnuDash1", nullptr},
+            {"mnuPrint", "Print Target"},
+            {"mnuPrintSetup", "Printer Setup..."},
+            {"mnuEmbold", "Embold Target"},
+            {"mnuDebold", "De-Bold Target", true, false},
+            {"mnuDash3", nullptr},
+            {"mnuExit", "Exit"}}},
+        {"mnuDisplay", "&Display", {
+            {"mnuScale", "Set Display Scale..."},
+            {"mnuCaliber", "Set Caliber..."},
+            {"mnuDash", nullptr},
+            {"mnuSetMagicNum", "Set Magic Number..."}}},
+        {"mnuRun", "&Run", {
+            {"mnuRecenter", "Recalculate && Recenter"},
+            {"mnuDash6", nullptr},
+            {"mnuClear", "Clear Screen"},
+            {"mnuShots", "Display Target"},
+            {"mnuCalculate", "Calculate Group"},
+            {"mnuFliers", "Identify Fliers"},
+            {"mnuReset", "Reset"},
+            {"mnuDash7", nullptr},
+            {"mnuZero", "Zero Group"}}},
+        {"mnuOptions", "&Options", {
+            {"mnuEnglish", "English Units", true, false},
+            {"mnuMetric", "Metric"},
+            {"mnuAutoSave", "Auto Save \".qrw\" file", true, true, true},
+            {"mnuDash4", nullptr},
+            {"mnuHelpAutoSave", "Help"}}},
+        {"mnuHelp", "&Help", {
+            {"mnuHowTo", "How to Use the Quillrow"},
+            {"mnuFlierHelp", "Identifying Fliers"},
+            {"mnuDash5", nullptr},
+            {"mnuSetMagicHelp", "Setting Magic Number"},
+            {"mnuDash2", nullptr},
+            {"mnuAbout", "About Quillrow"}}},
+    };
+    // clang-format on
+
+    const QList<QAction*> bar = window.menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(menus.size()));
+    for (size_t m = 0; m < menus.size(); ++m) {
+        const Menu& menu = menus[m];
+        SCOPED_TRACE(menu.name);
+        QMenu* qmenu = bar[static_cast<qsizetype>(m)]->menu();
+        ASSERT_NE(qmenu, nullptr);
+        EXPECT_EQ(qmenu->objectName().toStdString(), menu.name);
+        EXPECT_EQ(qmenu->title().toStdString(), menu.caption);
+
+        const QList<QAction*> items = qmenu->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(menu.items.size()));
+        for (size_t i = 0; i < menu.items.size(); ++i) {
+            const Item& expected = menu.items[i];
+            const QAction* item = items[static_cast<qsizetype>(i)];
+            SCOPED_TRACE(expected.name);
+            EXPECT_EQ(item->objectName().toStdString(), expected.name);
+            EXPECT_EQ(item->isSeparator(), expected.caption == nullptr);
+            if (expected.caption != nullptr) {
+                EXPECT_EQ(item->text().toStdString(), expected.caption);
+            }
+            EXPECT_EQ(item->isVisible(), expected.visible);
+            if (expected.visible) { // Qt reports every hidden action as disabled
+                EXPECT_EQ(item->isEnabled(), expected.enabled);
+            }
+            EXPECT_EQ(item->isCheckable(), expected.checkable);
+            EXPECT_FALSE(item->isChecked());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ControlsCarryTheirDesignSettings)
+{
+    EXPECT_EQ(window.objectName(), "frmShots");
+    EXPECT_EQ(window.windowTitle(), "Quillrow");
+    EXPECT_FALSE(window.windowIcon().isNull());
+
+    auto* go = find<QPushButton>("cmdGo");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->text(), "Go");
+
+    auto* label = find<QLabel>("lblFile");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignTop);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_FALSE(label->autoFillBackground());
+    EXPECT_EQ(label->font().family(), "Times New Roman");
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 9.75);
+
+    EXPECT_EQ(find<TargetSurface>("picTarget"), &window.targetSurface());
+}
+
+TEST(MainWindowStart, ItemsFollowTheUnitAndAutoSaveInForce)
+{
+    for (const bool english : { true, false }) {
+        for (const bool autoSave : { true, false }) {
+            SCOPED_TRACE(::testing::Message() << "english " << english << ", auto save " << autoSave);
+            ProgramState state;
+            state.gEnglishUnits = english;
+            state.gAutoSave = autoSave;
+            ScriptedUi ui;
+            MainWindow window(state, &ui);
+            EXPECT_EQ(window.findChild<QAction*>("mnuMetric")->isVisible(), english);
+            EXPECT_EQ(window.findChild<QAction*>("mnuEnglish")->isVisible(), !english);
+            EXPECT_EQ(window.findChild<QAction*>("mnuAutoSave")->isChecked(), autoSave);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
+{
+    TempDir dir;
+    const std::string path
+        = dir.write("group one.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n");
+    ui.answer(path);
+    trigger("mnuOpen");
+
+    ASSERT_EQ(ui.openRequests.size(), 1u);
+    EXPECT_EQ(ui.openRequests[0].title, "Open");
+    EXPECT_EQ(state.gShotCount, 2);
+    EXPECT_EQ(find<QLabel>("lblFile")->text(), "group one.qrw");
+    for (const char* name : { "mnuSave", "mnuSaveAs", "mnuSavebmp", "mnuSavebmpAs" }) {
+        EXPECT_TRUE(find(name)->isEnabled()) << name;
+    }
+    // Open ends by drawing the group: red grid and black shots on the surface.
+    const QImage& picture = window.targetSurface().canvas().image();
+    EXPECT_TRUE(hasColour(picture, kRed));
+    EXPECT_TRUE(hasColour(picture, kBlack));
+}
+
+TEST_F(MainWindowTest, CancelledOpenLeavesTheLabelEmptyAndTheSaveItemsOff)
+{
+    trigger("mnuOpen");
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string> { "No File To Open!" });
+    EXPECT_TRUE(find<QLabel>("lblFile")->text().isEmpty());
+    EXPECT_FALSE(find("mnuSave")->isEnabled());
+}
+
+TEST_F(MainWindowTest, GoButtonRunsTheWholeSequence)
+{
+    window.show();
+    QTest::mouseClick(find<QPushButton>("cmdGo"), Qt::LeftButton);
+    // Open found no file; Go carried on to Display Target, which found no shots, and stopped.
+    EXPECT_EQ(ui.openRequests.size(), 1u);
+    EXPECT_EQ(ui.messageTexts(), (std::vector<std::string> { "No File To Open!", "No shot file opened!" }));
+    EXPECT_TRUE(hasColour(window.targetSurface().canvas().image(), kRed));
+}
+
+TEST_F(MainWindowTest, AutoSaveTogglesTheOptionAndItsCheckMark)
+{
+    QAction* autoSave = find("mnuAutoSave");
+    for (const bool expected : { true, false, true }) {
+        autoSave->trigger();
+        EXPECT_EQ(state.gAutoSave, expected);
+        EXPECT_EQ(autoSave->isChecked(), expected);
+    }
+}
+
+TEST_F(MainWindowTest, EmboldAndDeboldTakeTurns)
+{
+    struct Step {
+        const char* item;
+        int lineWidth;
+        bool emboldVisible;
+    };
+    for (const Step& step : { Step { "mnuEmbold", 4, false }, Step { "mnuDebold", 1, true } }) {
+        SCOPED_TRACE(step.item);
+        trigger(step.item);
+        EXPECT_EQ(window.targetSurface().canvas().lineWidth(), step.lineWidth);
+        EXPECT_EQ(window.commands().printerLineWidth(), step.lineWidth);
+        EXPECT_EQ(find("mnuEmbold")->isVisible(), step.emboldVisible);
+        EXPECT_EQ(find("mnuDebold")->isVisible(), !step.emboldVisible);
+    }
+}
+
+TEST_F(MainWindowTest, OpensAtTheDesignSizeInTheMiddleOfTheScreen)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const double dpiX = window.logicalDpiX();
+    const double dpiY = window.logicalDpiY();
+    EXPECT_EQ(window.frameGeometry().width(), pixels(kMainDesignWidth, dpiX));
+    EXPECT_EQ(window.frameGeometry().height(), pixels(kMainDesignHeight, dpiY));
+    const QRect screen = window.screen()->geometry();
+    EXPECT_LE(std::abs(window.frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(window.frameGeometry().center().y() - screen.center().y()), 1);
+}
+
+TEST_F(MainWindowTest, ResizingLaysTheControlsOut)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const double dpiX = window.logicalDpiX();
+    const double dpiY = window.logicalDpiY();
+    TargetSurface& surface = window.targetSurface();
+    auto* go = find<QPushButton>("cmdGo");
+    auto* label = find<QLabel>("lblFile");
+
+    const int menuHeight = window.centralWidget()->y();
+    const int goodHeight = 500;
+    const int shortHeight = menuHeight + 45; // leaves the surface no more than its margin
+    int keptHeight = 0;
+    for (const int height : { goodHeight, shortHeight }) {
+        SCOPED_TRACE(height);
+        window.resize(450, height);
+        QCoreApplication::processEvents();
+        const double outerWidth = pixelsToDisplayUnits(window.frameGeometry().width(), dpiX);
+        const double innerHeight = pixelsToDisplayUnits(window.centralWidget()->height(), dpiY);
+        const MainLayout expected = computeMainLayout(outerWidth, innerHeight, kTargetDesignSize);
+
+        EXPECT_EQ(surface.geometry().topLeft(), QPoint(pixels(kTargetLeft, dpiX), pixels(kTargetTop, dpiY)));
+        EXPECT_EQ(surface.width(), pixels(expected.targetWidth, dpiX));
+        EXPECT_DOUBLE_EQ(surface.canvas().width(), outerWidth - 372 - 48);
+        EXPECT_EQ(surface.canvas().image().size(), surface.contentsRect().size());
+        if (height == goodHeight) {
+            EXPECT_EQ(surface.height(), pixels(expected.targetHeight, dpiY));
+            EXPECT_DOUBLE_EQ(surface.canvas().height(), expected.targetScaleHeight);
+            keptHeight = surface.height();
+        } else {
+            EXPECT_EQ(surface.height(), keptHeight);
+        }
+        EXPECT_EQ(go->geometry(),
+            QRect(pixels(expected.goLeft, dpiX), pixels(expected.goTop, dpiY), pixels(kGoWidth, dpiX),
+                pixels(kGoHeight, dpiY)));
+        EXPECT_EQ(label->geometry().topLeft(),
+            QPoint(pixels(expected.labelLeft, dpiX), pixels(expected.labelTop, dpiY)));
+    }
+}
+
+// Answers the modal dialogs of a window that uses its own, real dialogs: a file dialog
+// with the queued file name (none: Cancel), a message box with OK. Records what they showed.
+class DialogAnswerer {
+public:
+    DialogAnswerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start(10);
+    }
+
+    std::vector<QString> answers; // file names; an empty one cancels
+    QStringList filters;
+    QString selectedFilter;
+    QString folder;
+    QString dialogTitle;
+    std::vector<QString> messages;
+    std::vector<QString> messageTitles;
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            filters = dialog->nameFilters();
+            selectedFilter = dialog->selectedNameFilter();
+            folder = dialog->directory().absolutePath();
+            dialogTitle = dialog->windowTitle();
+            const QString name = answers.empty() ? QString() : answers.front();
+            if (!answers.empty()) {
+                answers.erase(answers.begin());
+            }
+            if (name.isEmpty()) {
+                dialog->reject();
+            } else {
+                // Typed as a person would: selectFile() leaves a focused name box as it is.
+                auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(nameBox, nullptr);
+                nameBox->setText(name);
+                QDialog* asDialog = dialog; // QFileDialog hides its accept(), which QDialog's reaches
+                asDialog->accept();
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages.push_back(box->text());
+            messageTitles.push_back(box->windowTitle());
+            box->accept();
+        }
+    }
+
+    QTimer timer_;
+};
+
+TEST(MainWindowDialogs, OpenOffersTheFileTypesAndReadsTheChosenFile)
+{
+    TempDir dir;
+    const std::string path = dir.write("real.qrw", "From test\r\n1.000,    1.000\r\n2.000,    1.000\r\n");
+    ProgramState state;
+    state.gLastDir = dir.path();
+    MainWindow window(state);
+    window.show();
+    QAction* open = window.findChild<QAction*>("mnuOpen");
+
+    DialogAnswerer dialogs;
+    open->trigger();
+    EXPECT_EQ(dialogs.dialogTitle, "Open");
+    EXPECT_EQ(
+        dialogs.filters, QStringList({ "All Files (*)", "Group Files (*.qrw)", "Scanned Files (*.bmp)" }));
+    EXPECT_EQ(dialogs.selectedFilter, "Scanned Files (*.bmp)");
+    EXPECT_EQ(dialogs.folder.toStdString(), dir.path());
+    EXPECT_EQ(dialogs.messages, std::vector<QString> { "No File To Open!" });
+    EXPECT_EQ(dialogs.messageTitles, std::vector<QString> { "Quillrow" });
+
+    dialogs.answers = { QString::fromStdString(path) };
+    open->trigger();
+    EXPECT_EQ(state.gShotCount, 2);
+    EXPECT_EQ(window.findChild<QLabel*>("lblFile")->text(), "real.qrw");
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    // Open showed the results window, and Calculate Group filled it.
+    QWidget* results = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "frmPrintOutput") {
+            results = top;
+        }
+    }
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_EQ(results->windowTitle(), "Group Statistics");
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindow)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    trigger("mnuExit");
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace quillrow

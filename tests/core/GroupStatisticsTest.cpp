@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "core/Fliers.h"
+#include "core/GroupStatistics.h"
+
+using namespace quillrow;
+
+namespace {
+
+struct Shot {
+    double x;
+    double y;
+    char flag = kKept;
+};
+
+ProgramState groupOf(const std::vector<Shot>& shots)
+{
+    ProgramState g;
+    for (const Shot& s : shots) {
+        const auto at = static_cast<size_t>(g.gShotCount++);
+        g.gShotX[at] = s.x;
+        g.gShotY[at] = s.y;
+        g.gShotFlag[at] = s.flag;
+    }
+    g.gKeptCount = countKept(g);
+    return g;
+}
+
+// The offset Display Target leaves for a centre (cx, cy).
+void centreAt(MainWindowState& m, const ProgramState& g, double cx, double cy)
+{
+    m.mGroupCenterX = -(cx * g.gTwipsPerUnit);
+    m.mGroupCenterY = cy * g.gTwipsPerUnit;
+}
+
+} // namespace
+
+TEST(GroupStatistics, ThreeShotExampleReport)
+{
+    ProgramState g = groupOf({{0, 0}, {1, 0}, {0, 1}});
+    MainWindowState m;
+    m.mGroupCenterX = -480;
+    m.mGroupCenterY = 480;
+    const GroupStatistics s = calculateStatistics(g, m);
+    EXPECT_NEAR(m.mShotRadius[0], 0.4714, 1e-4);
+    EXPECT_NEAR(m.mShotRadius[1], 0.7454, 1e-4);
+    EXPECT_NEAR(m.mShotRadius[2], 0.7454, 1e-4);
+
+    const std::string report = formatReport(s, "/t/three.qrw", "Three shots", true);
+    EXPECT_EQ(report, "***********************************\r\n"
+                      "file : /t/three.qrw\r\n"
+                      "Three shots\r\n"
+                      "Number of Shots: 3\r\n"
+                      "Number of Fliers: 0\r\n"
+                      "Group Size: 1.414 in.\r\n"
+                      "Average Radius: 0.654 in.\r\n"
+                      "Radius Standard Deviation: 0.158 in.\r\n"
+                      "Group Center: (0.333, 0.333)\r\n");
+}
+
+TEST(GroupStatistics, FliersAreCountedButLeftOutOfEveryLength)
+{
+    ProgramState g = groupOf({{0, 0}, {2, 0}, {50, 50, kFlier}});
+    MainWindowState m;
+    m.mShotRadius[2] = 7.5; // left by an earlier calculation
+    centreAt(m, g, 1, 0);
+    const GroupStatistics s = calculateStatistics(g, m);
+    EXPECT_EQ(s.shots, 3);
+    EXPECT_EQ(s.fliers, 1);
+    EXPECT_DOUBLE_EQ(s.groupSize, 2);
+    EXPECT_DOUBLE_EQ(s.meanRadius, 1);
+    EXPECT_DOUBLE_EQ(s.radiusStdDev, 0); // divisor k - 1 = 1 with two kept shots
+    EXPECT_EQ(m.mShotRadius[2], 7.5);
+}
+
+TEST(GroupStatistics, SmallGroupsAndUnits)
+{
+    // One kept shot, centre taken with it alone.
+    ProgramState one = groupOf({{2, 3}});
+    MainWindowState m;
+    centreAt(m, one, 2, 3);
+    const GroupStatistics s = calculateStatistics(one, m);
+    EXPECT_EQ(s.groupSize, 0);
+    EXPECT_EQ(s.meanRadius, 0);
+    EXPECT_EQ(s.radiusStdDev, 0);
+
+    // Two kept shots at different radii: sample deviation with divisor 1.
+    ProgramState two = groupOf({{0, 0}, {3, 0}});
+    MainWindowState m2;
+    centreAt(m2, two, 1, 0);
+    const GroupStatistics s2 = calculateStatistics(two, m2);
+    EXPECT_DOUBLE_EQ(s2.meanRadius, 1.5);
+    EXPECT_NEAR(s2.radiusStdDev, std::sqrt(0.5), 1e-12);
+
+    const std::string cm = formatReport(s2, "a", "h", false);
+    EXPECT_NE(cm.find("Group Size: 3.000 cm\r\n"), std::string::npos);
+    EXPECT_NE(cm.find("Average Radius: 1.500 cm\r\n"), std::string::npos);
+    EXPECT_NE(cm.find("Group Center: (1.000, 0.000)\r\n"), std::string::npos);
+
+    GroupStatistics negative;
+    negative.centerX = -0.25;
+    negative.centerY = 1.5;
+    EXPECT_NE(formatReport(negative, "", "", true).find("Group Center: (-0.250, 1.500)\r\n"), std::string::npos);
+}
+
+TEST(GroupStatistics, AllFliersGiveZeroLengthsWithoutDividingByZero)
+{
+    ProgramState g = groupOf({{1, 1, kFlier}, {2, 2, kFlier}});
+    MainWindowState m;
+    centreAt(m, g, 0.5, -0.5);
+    const GroupStatistics s = calculateStatistics(g, m);
+    EXPECT_EQ(m.mMeanRadius, 0);
+    const std::string report = formatReport(s, "f", "h", true);
+    EXPECT_NE(report.find("Number of Fliers: 2\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Average Radius: 0.000 in.\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Group Center: (0.500, -0.500)\r\n"), std::string::npos);
+    EXPECT_EQ(report.find("nan"), std::string::npos);
+}
+
+TEST(Fliers, NineAndOneExample)
+{
+    std::vector<Shot> shots(9, Shot{0, 0});
+    shots.push_back({1, 0});
+    ProgramState g = groupOf(shots);
+    MainWindowState m;
+    centreAt(m, g, 0.1, 0);
+    calculateStatistics(g, m);
+    EXPECT_NEAR(m.mMeanRadius, 0.18, 1e-12);
+
+    EXPECT_EQ(classifyFliers(g, m), std::vector<int>{9});
+    EXPECT_EQ(g.gShotFlag[9], kFlier);
+    EXPECT_EQ(g.gKeptCount, 9);
+    // Judged again by the same radii: the same flags.
+    EXPECT_EQ(classifyFliers(g, m), std::vector<int>{9});
+    EXPECT_EQ(g.gKeptCount, 9);
+}
+
+TEST(Fliers, ExactlyThreeTimesTheAverageStaysKeptAndFormerFliersComeBack)
+{
+    ProgramState g = groupOf({{0, 0}, {0, 0}, {0, 0, kFlier}});
+    MainWindowState m;
+    m.mMeanRadius = 1;
+    m.mShotRadius[0] = 3;   // exactly at the threshold
+    m.mShotRadius[1] = 3.5; // above it
+    m.mShotRadius[2] = 0.5; // a former flier, now within it
+    EXPECT_EQ(classifyFliers(g, m), std::vector<int>{1});
+    EXPECT_EQ(g.gShotFlag[0], kKept);
+    EXPECT_EQ(g.gShotFlag[2], kKept);
+    EXPECT_EQ(g.gKeptCount, 2);
+}
+
+TEST(Fliers, ZeroMovesEveryShotAndResetKeepsCoordinates)
+{
+    ProgramState g = groupOf({{1, 2}, {3, 4}, {10, -10, kFlier}});
+    MainWindowState m;
+    centreAt(m, g, 2, 3);
+    shiftGroupToOrigin(g, m);
+    EXPECT_EQ(m.mGroupCenterX, 0);
+    EXPECT_EQ(m.mGroupCenterY, 0);
+    EXPECT_DOUBLE_EQ(g.gShotX[0], -1);
+    EXPECT_DOUBLE_EQ(g.gShotY[1], 1);
+    EXPECT_DOUBLE_EQ(g.gShotX[2], 8); // fliers move by the same amount
+    EXPECT_DOUBLE_EQ(g.gShotY[2], -13);
+
+    m.mScreenCleared = 0;
+    centreAt(m, g, 5, 5);
+    resetFlags(g, m);
+    EXPECT_EQ(g.gShotFlag[2], kKept);
+    EXPECT_EQ(g.gKeptCount, 3);
+    EXPECT_EQ(m.mScreenCleared, 1);
+    EXPECT_EQ(m.mGroupCenterX, 0);
+    EXPECT_DOUBLE_EQ(g.gShotX[2], 8);
+}

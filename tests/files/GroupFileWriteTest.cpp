@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "core/NumberFormat.h"
+#include "files/GroupFile.h"
+
+using namespace quillrow;
+
+TEST(GroupFileShotLine, LaysOutXCommaAndYFromTheTenthCharacter)
+{
+    const struct {
+        double x;
+        double y;
+        const char* line;
+    } cases[] = {
+        {1.5, 3.4, "1.500,   3.400\r\n"},
+        {-0.25, 2.33, "-0.250,  2.330\r\n"},
+        {12.3456, -3.21, "12.346,  -3.210\r\n"},
+        {-123.456, 0.123, "-123.456,0.123\r\n"},
+        {0, 0, "0.000,   0.000\r\n"},             // Y is written even when it is 0
+        {-0.0004, -0.0, "0.000,   0.000\r\n"},    // never "-0.000"
+        {1.0625, -1.0625, "1.063,   -1.063\r\n"},  // exact ties go away from zero
+        {0.0005, 2.0005, "0.001,   2.001\r\n"},   // stored just above the tie
+        {9999.999, 1, "9999.999,1.000\r\n"},      // widest X that stays on one line
+        {-999.999, 1, "-999.999,1.000\r\n"},
+        {0, -12345.5, "0.000,   -12345.500\r\n"},  // a wide Y never splits
+        {-1000, 2.5, "-1000.000,\r\n         2.500\r\n"},
+        {10000, -3, "10000.000,\r\n         -3.000\r\n"},
+        {9999.99951, 1, "10000.000,\r\n         1.000\r\n"}, // rounding makes X wide
+        {-999.9999, 0, "-1000.000,\r\n         0.000\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatShotLine(c.x, c.y), c.line) << "x " << c.x << " y " << c.y;
+    }
+}
+
+TEST(GroupFileText, WritesTheHeaderThenEveryHeldShotInIndexOrder)
+{
+    ProgramState g;
+    EXPECT_EQ(groupFileText(g, "C:\\t\\a.bmp"), "From C:\\t\\a.bmp\r\n");
+
+    g.gShotCount = 3;
+    g.gShotX = {1.5, -0.25, -1234.5, 42};
+    g.gShotY = {3.4, 2.33, 0.5, 42};
+    g.gShotFlag = {'k', 'f', 'k', 'k'}; // a flier is written like any shot; index 3 is not held
+    EXPECT_EQ(groupFileText(g, "/t/a.qrw"), "From /t/a.qrw\r\n"
+                                            "1.500,   3.400\r\n"
+                                            "-0.250,  2.330\r\n"
+                                            "-1234.500,\r\n"
+                                            "         0.500\r\n");
+}
+
+namespace {
+class GroupFileWrite : public TempFolderTest {};
+} // namespace
+
+TEST_F(GroupFileWrite, WritesAndReplacesTheFileByteForByte)
+{
+    const std::string file = path("g.qrw");
+    writeBytes(file, std::string(500, 'x')); // longer than the new file: nothing of it may remain
+    ProgramState g;
+    g.gShotCount = 2;
+    g.gShotX = {1.5, 12.3456};
+    g.gShotY = {3.4, -3.21};
+    std::string error;
+
+    ASSERT_TRUE(writeGroupFile(file, file, g, error)) << error;
+    EXPECT_EQ(readBytes(file), "From " + file + "\r\n1.500,   3.400\r\n12.346,  -3.210\r\n");
+    EXPECT_EQ(listing(), "g.qrw");
+}
+
+TEST_F(GroupFileWrite, ReportsAFileThatCannotBeWritten)
+{
+    const std::string file = path("missing/g.qrw");
+    ProgramState g;
+    std::string error;
+    EXPECT_FALSE(writeGroupFile(file, file, g, error));
+    EXPECT_EQ(error, "Cannot save " + file + ": No such file or directory");
+}
+
+TEST_F(GroupFileWrite, ReadsBackWhatItWrote)
+{
+    ProgramState g;
+    const std::vector<std::pair<double, double>> shots = {
+        {1.5, 3.4},     {-0.25, 2.33},  {12.3456, -3.21}, {-123.456, 0.123}, {0, 0},
+        {-1000, 2.5},   {12345.678, -9}, {0.0005, -0.0004}, {9999.999, -999.999},
+    };
+    for (size_t i = 0; i < shots.size(); ++i) {
+        g.gShotX[i] = shots[i].first;
+        g.gShotY[i] = shots[i].second;
+        g.gShotFlag[i] = i % 2 == 0 ? kKept : kFlier; // as after Identify Fliers
+    }
+    g.gShotCount = static_cast<int16_t>(shots.size());
+    const std::string file = path("round.qrw");
+    std::string error;
+    ASSERT_TRUE(writeGroupFile(file, "C:\\scans\\target 1.bmp", g, error)) << error;
+
+    ProgramState back;
+    std::string header;
+    const GroupReadResult result = readGroupFile(file, back, header);
+
+    EXPECT_FALSE(result.failed);
+    EXPECT_FALSE(result.message.has_value());
+    EXPECT_EQ(header, "From C:\\scans\\target 1.bmp");
+    ASSERT_EQ(back.gShotCount, g.gShotCount);
+    EXPECT_EQ(back.gKeptCount, g.gShotCount);
+    for (size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_EQ(back.gShotX[i], std::stod(formatFixed3(shots[i].first))) << "shot " << i;
+        EXPECT_EQ(back.gShotY[i], std::stod(formatFixed3(shots[i].second))) << "shot " << i;
+        EXPECT_EQ(back.gShotFlag[i], kKept) << "shot " << i;
+    }
+    // A second round gives the same bytes.
+    const std::string again = path("again.qrw");
+    ASSERT_TRUE(writeGroupFile(again, "C:\\scans\\target 1.bmp", back, error)) << error;
+    EXPECT_EQ(readBytes(again), readBytes(file));
+}
+
+TEST(GroupFilePathParts, SplitAtTheLastSlashOrBackslash)
+{
+    const struct {
+        const char* path;
+        const char* folder;
+        const char* fileName;
+    } cases[] = {
+        {"C:\\targets\\g1.qrw", "C:\\targets", "g1.qrw"},
+        {"C:\\g1.qrw", "C:", "g1.qrw"},
+        {"C:\\targets\\", "C:\\targets", ""},
+        {"g1.qrw", "g1.qrw", "g1.qrw"},
+        {"", "", ""},
+        {"/home/u/targets/g1.qrw", "/home/u/targets", "g1.qrw"},
+        {"/g1.qrw", "", "g1.qrw"},
+        {"/home/u/targets/", "/home/u/targets", ""},
+        {"/home/u\\t/g1.qrw", "/home/u\\t", "g1.qrw"},
+        {"C:/t\\a b.qrw", "C:/t", "a b.qrw"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(folderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(fileNamePart(c.path), c.fileName) << c.path;
+    }
+}
+
+TEST(GroupFileNaming, ComparesEndsExactly)
+{
+    const struct {
+        const char* name;
+        const char* suffix;
+        bool ends;
+    } cases[] = {
+        {"a.qrw", ".qrw", true}, {".qrw", ".qrw", true}, {"a.QRW", ".qrw", false}, {"a.qrw ", ".qrw", false},
+        {"qrw", ".qrw", false},  {"", "", true},         {"", ".qrw", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(endsWith(c.name, c.suffix), c.ends) << '"' << c.name << "\" \"" << c.suffix << '"';
+    }
+}
+
+TEST(GroupFileNaming, ProposesTargetNamesForEachWriter)
+{
+    const struct {
+        std::string (*rule)(const std::string&);
+        const char* rulename;
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {qrwNameFor, "save", "C:\\t\\a.bmp", "C:\\t\\a.qrw"},
+        {qrwNameFor, "save", "C:\\t\\a.BMP", "C:\\t\\a.qrw"},
+        {qrwNameFor, "save", "C:\\t\\a.Bmp", "C:\\t\\a.Bmp.qrw"},
+        {qrwNameFor, "save", "C:\\t\\a.txt", "C:\\t\\a.txt.qrw"},
+        {qrwNameFor, "save", "C:\\t\\a.QRW", "C:\\t\\a.QRW.qrw"},
+        {qrwNameFor, "save", "/t/a", "/t/a.qrw"},
+        {qrwNameFor, "save", ".bmp", ".qrw"},
+        {scannerSaveTarget, "scanner", "/t/a", "/t/a.qrw"},
+        {scannerSaveTarget, "scanner", "/t/a.qrw", "/t/a.qrw"},
+        {scannerSaveTarget, "scanner", "/t/a.QRW", "/t/a.QRW.qrw"},
+        {scannerSaveTarget, "scanner", "/t/a.bmp", "/t/a.bmp.qrw"},
+        {autoSaveTarget, "auto", "C:\\t\\a.bmp", "C:\\t\\a.qrw"},
+        {autoSaveTarget, "auto", "/t/a.BMP", "/t/a.qrw"},
+        {autoSaveTarget, "auto", "/t/a.dib", "/t/a.qrw"},
+        {autoSaveTarget, "auto", "abcd", ".qrw"},
+        {autoSaveTarget, "auto", "abc", "abc.qrw"}, // too short to hold an extension
+        {autoSaveTarget, "auto", "", ".qrw"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.rule(c.name), c.target) << c.rulename << " \"" << c.name << '"';
+    }
+}

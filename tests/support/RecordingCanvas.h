@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "view/Canvas.h"
+
+namespace quillrow::testing {
+
+// Records every drawing operation with the pen state in force when it ran.
+class RecordingCanvas : public Canvas {
+public:
+    enum class Kind { Clear, Line, Circle };
+    struct Op {
+        Kind kind = Kind::Clear;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends; circle centre in x1, y1
+        double radius = 0;
+        Rgb color;
+        Rgb fillColor;
+        FillStyle fill = FillStyle::Solid;
+        int lineWidth = 1;
+    };
+
+    RecordingCanvas(double width = 5316, double height = 5316) : width_(width), height_(height) {}
+
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+    void clear() override { ops.push_back(make(Kind::Clear)); }
+    void setDrawColor(Rgb color) override { color_ = color; }
+    void setFillColor(Rgb color) override { fillColor_ = color; }
+    void setFillStyle(FillStyle style) override { fill_ = style; }
+    void setLineWidth(int pixels) override { lineWidth_ = pixels; }
+    Rgb drawColor() const override { return color_; }
+    int lineWidth() const override { return lineWidth_; }
+    void line(double x1, double y1, double x2, double y2) override
+    {
+        Op op = make(Kind::Line);
+        op.x1 = x1;
+        op.y1 = y1;
+        op.x2 = x2;
+        op.y2 = y2;
+        ops.push_back(op);
+    }
+    void circle(double cx, double cy, double radius) override
+    {
+        Op op = make(Kind::Circle);
+        op.x1 = cx;
+        op.y1 = cy;
+        op.radius = radius;
+        ops.push_back(op);
+    }
+
+    std::vector<Op> of(Kind kind) const
+    {
+        std::vector<Op> found;
+        for (const auto& op : ops) {
+            if (op.kind == kind) {
+                found.push_back(op);
+            }
+        }
+        return found;
+    }
+
+    std::vector<Op> ops;
+
+private:
+    Op make(Kind kind) const
+    {
+        Op op;
+        op.kind = kind;
+        op.color = color_;
+        op.fillColor = fillColor_;
+        op.fill = fill_;
+        op.lineWidth = lineWidth_;
+        return op;
+    }
+
+    double width_;
+    double height_;
+    Rgb color_ = kBlack;
+    Rgb fillColor_ = kBlack;
+    FillStyle fill_ = FillStyle::Solid;
+    int lineWidth_ = 1;
+};
+
+} // namespace quillrow::testing

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/UserInterface.h"
+
+namespace quillrow::testing {
+
+// A results window that keeps what the commands gave it.
+class FakeResultsWindow : public ResultsWindow {
+public:
+    void setCaption(const std::string& caption) override { caption_ = caption; }
+    std::string caption() const override { return caption_; }
+    void setOuterWidth(double displayUnits) override { outerWidth = displayUnits; }
+    void show() override { ++showCount; }
+    std::string text() const override { return text_; }
+    void setText(const std::string& text) override { text_ = text; }
+
+    double outerWidth = 0;
+    int showCount = 0;
+
+private:
+    std::string caption_ = "Trajectory Results";
+    std::string text_;
+};
+
+struct ShownMessage {
+    std::string text;
+    std::string title;
+    MessageIcon icon;
+};
+
+// Answers file dialogs from a queue (nothing queued means Cancel) and records every
+// message box and dialog request.
+class ScriptedUi : public UserInterface {
+public:
+    void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override
+    {
+        messages.push_back({text, title, icon});
+    }
+    std::optional<std::string> openFileDialog(const FileDialogRequest& request) override
+    {
+        openRequests.push_back(request);
+        return next();
+    }
+    std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override
+    {
+        saveRequests.push_back(request);
+        return next();
+    }
+    // Tests that print hand a page over in printerPage; without one the dialog is cancelled.
+    std::unique_ptr<PrinterPage> printDialog() override
+    {
+        ++printDialogs;
+        return std::move(printerPage);
+    }
+    ResultsWindow& resultsWindow() override
+    {
+        if (!results) {
+            results = std::make_unique<FakeResultsWindow>();
+            ++resultsCreated;
+        }
+        return *results;
+    }
+
+    // Queues the answer of the next file dialog; nullopt is Cancel.
+    void answer(std::optional<std::string> name) { answers.push_back(std::move(name)); }
+
+    std::vector<std::string> messageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : messages) {
+            texts.push_back(m.text);
+        }
+        return texts;
+    }
+
+    std::vector<ShownMessage> messages;
+    std::vector<FileDialogRequest> openRequests;
+    std::vector<FileDialogRequest> saveRequests;
+    std::deque<std::optional<std::string>> answers;
+    std::unique_ptr<FakeResultsWindow> results;
+    int resultsCreated = 0;
+    int printDialogs = 0;
+    std::unique_ptr<PrinterPage> printerPage;
+
+private:
+    std::optional<std::string> next()
+    {
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        auto name = answers.front();
+        answers.pop_front();
+        return name;
+    }
+};
+
+} // namespace quillrow::testing

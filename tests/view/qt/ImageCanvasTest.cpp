@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <set>
+
+#include <QColor>
+#include <QImage>
+
+#include "support/TempDir.h"
+#include "view/qt/ImageCanvas.h"
+
+namespace quillrow {
+namespace {
+
+// 150 x 150 pixels at 15 display units per pixel, as on a 96 dpi screen.
+constexpr double kScale = 2250;
+constexpr int kPixels = 150;
+
+ImageCanvas makeCanvas()
+{
+    return ImageCanvas(kScale, kScale, QSize(kPixels, kPixels));
+}
+
+QRgb rgb(Rgb c)
+{
+    return qRgb(c.red, c.green, c.blue);
+}
+
+QRgb pixel(const ImageCanvas& canvas, int x, int y)
+{
+    return canvas.image().pixel(x, y) | 0xff000000u;
+}
+
+// Every distinct colour of the picture.
+std::set<QRgb> colours(const QImage& image)
+{
+    std::set<QRgb> found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            found.insert(image.pixel(x, y) | 0xff000000u);
+        }
+    }
+    return found;
+}
+
+bool allWhite(const ImageCanvas& canvas)
+{
+    return colours(canvas.image()) == std::set<QRgb> { rgb(kWhite) };
+}
+
+TEST(ImageCanvas, StartsWhiteWithABlackOnePixelPen)
+{
+    const ImageCanvas canvas = makeCanvas();
+    EXPECT_EQ(canvas.image().size(), QSize(kPixels, kPixels));
+    EXPECT_DOUBLE_EQ(canvas.width(), kScale);
+    EXPECT_DOUBLE_EQ(canvas.height(), kScale);
+    EXPECT_EQ(canvas.drawColor(), kBlack);
+    EXPECT_EQ(canvas.lineWidth(), 1);
+    EXPECT_TRUE(allWhite(canvas));
+}
+
+TEST(ImageCanvas, DrawsLinesInTheirColourAndWidthAtMappedPixels)
+{
+    struct Case {
+        const char* name;
+        Rgb color;
+        int width;
+        bool horizontal;
+        double at; // display units across the line
+        int pixelAt; // where that falls, pixels
+        int thickness; // pixels across the line that take the colour
+    };
+    const Case cases[] = {
+        { "red horizontal", kRed, 1, true, 750, 50, 1 },
+        { "blue vertical", kBlue, 1, false, 1500, 100, 1 },
+        { "green horizontal, width 4", kGreen, 4, true, 750, 50, 4 },
+        { "black vertical, width 4", kBlack, 4, false, 300, 20, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageCanvas canvas = makeCanvas();
+        canvas.setDrawColor(c.color);
+        canvas.setLineWidth(c.width);
+        if (c.horizontal) {
+            canvas.line(0, c.at, kScale, c.at);
+        } else {
+            canvas.line(c.at, 0, c.at, kScale);
+        }
+        EXPECT_EQ(colours(canvas.image()), (std::set<QRgb> { rgb(kWhite), rgb(c.color) }));
+
+        int covered = 0;
+        int first = kPixels;
+        for (int i = 0; i < kPixels; ++i) {
+            const QRgb p = c.horizontal ? pixel(canvas, 75, i) : pixel(canvas, i, 75);
+            if (p == rgb(c.color)) {
+                ++covered;
+                first = std::min(first, i);
+            }
+        }
+        EXPECT_EQ(covered, c.thickness);
+        EXPECT_LE(std::abs(first + c.thickness / 2 - c.pixelAt), 1);
+        if (c.thickness == 1) {
+            EXPECT_EQ(first, c.pixelAt);
+        }
+    }
+}
+
+TEST(ImageCanvas, FillsSolidCirclesAndLeavesOutlinedOnesHollow)
+{
+    ImageCanvas filled = makeCanvas();
+    filled.setDrawColor(kRed);
+    filled.setFillColor(kRed);
+    filled.setFillStyle(FillStyle::Solid);
+    filled.circle(1125, 1125, 300); // centre pixel 75, radius 20 pixels
+    EXPECT_EQ(pixel(filled, 75, 75), rgb(kRed));
+    EXPECT_EQ(pixel(filled, 75 + 15, 75), rgb(kRed));
+    EXPECT_EQ(pixel(filled, 75, 75 - 15), rgb(kRed));
+    EXPECT_EQ(pixel(filled, 75 + 25, 75), rgb(kWhite));
+    EXPECT_EQ(colours(filled.image()), (std::set<QRgb> { rgb(kWhite), rgb(kRed) }));
+
+    ImageCanvas hollow = makeCanvas();
+    hollow.setFillStyle(FillStyle::None);
+    hollow.setDrawColor(kBlue);
+    hollow.circle(1125, 1125, 300);
+    EXPECT_EQ(pixel(hollow, 75, 75), rgb(kWhite));
+    EXPECT_EQ(pixel(hollow, 75 + 15, 75), rgb(kWhite));
+    // The first coloured pixel right of the centre is the outline, 20 pixels out.
+    int x = 75;
+    while (x < kPixels && pixel(hollow, x, 75) == rgb(kWhite)) {
+        ++x;
+    }
+    EXPECT_LE(std::abs(x - 95), 1);
+    EXPECT_EQ(pixel(hollow, x, 75), rgb(kBlue));
+}
+
+TEST(ImageCanvas, FillColourAndPenColourAreSeparate)
+{
+    ImageCanvas canvas = makeCanvas();
+    canvas.setDrawColor(kBlack);
+    canvas.setFillColor(kGreen);
+    canvas.setLineWidth(4);
+    canvas.circle(1125, 1125, 450); // radius 30 pixels
+    EXPECT_EQ(pixel(canvas, 75, 75), rgb(kGreen));
+    EXPECT_EQ(pixel(canvas, 105, 75), rgb(kBlack));
+    EXPECT_EQ(pixel(canvas, 75, 45), rgb(kBlack));
+}
+
+TEST(ImageCanvas, SkipsShapesFarOutsideOrUndefined)
+{
+    const double far = 1e12;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    ImageCanvas canvas = makeCanvas();
+    canvas.setLineWidth(4);
+    canvas.circle(far, far, 720);
+    canvas.circle(-far, 1125, 720);
+    canvas.circle(1125, 1125, nan);
+    canvas.circle(nan, 1125, 300);
+    canvas.circle(1125, inf, 300);
+    canvas.line(far, 0, far, kScale);
+    canvas.line(0, -far, kScale, -far);
+    canvas.line(nan, 0, 100, 100);
+    canvas.line(0, 0, inf, 100);
+    EXPECT_TRUE(allWhite(canvas));
+}
+
+TEST(ImageCanvas, DrawsTheVisiblePartOfHugeShapes)
+{
+    const double far = 1e12;
+    ImageCanvas canvas = makeCanvas();
+    canvas.setDrawColor(kRed);
+    canvas.line(-far, 750, far, 750);
+    for (const int x : { 0, 75, kPixels - 1 }) {
+        EXPECT_EQ(pixel(canvas, x, 50), rgb(kRed)) << x;
+    }
+    EXPECT_EQ(pixel(canvas, 75, 49), rgb(kWhite));
+
+    // A filled circle so large that its top edge is almost straight, at pixel row 100.
+    const double radius = 1e10;
+    canvas.setDrawColor(kBlue);
+    canvas.setFillColor(kGreen);
+    canvas.circle(1125, 1500 + radius, radius);
+    for (const int x : { 0, 75, kPixels - 1 }) {
+        EXPECT_EQ(pixel(canvas, x, 98), rgb(kWhite)) << x;
+        EXPECT_EQ(pixel(canvas, x, 100), rgb(kBlue)) << x;
+        EXPECT_EQ(pixel(canvas, x, 110), rgb(kGreen)) << x;
+        EXPECT_EQ(pixel(canvas, x, kPixels - 1), rgb(kGreen)) << x;
+    }
+}
+
+TEST(ImageCanvas, ClearBlanksThePicture)
+{
+    ImageCanvas canvas = makeCanvas();
+    canvas.circle(1125, 1125, 300);
+    ASSERT_FALSE(allWhite(canvas));
+    canvas.clear();
+    EXPECT_TRUE(allWhite(canvas));
+}
+
+TEST(ImageCanvas, ResizeKeepsThePictureAtItsPixels)
+{
+    ImageCanvas canvas = makeCanvas();
+    canvas.line(0, 750, kScale, 750); // row 50
+    canvas.resize(3000, 1500, QSize(200, 100));
+    EXPECT_EQ(canvas.image().size(), QSize(200, 100));
+    EXPECT_DOUBLE_EQ(canvas.width(), 3000);
+    EXPECT_DOUBLE_EQ(canvas.height(), 1500);
+    EXPECT_EQ(pixel(canvas, 10, 50), rgb(kBlack));
+    EXPECT_EQ(pixel(canvas, 149, 50), rgb(kBlack));
+    EXPECT_EQ(pixel(canvas, 175, 50), rgb(kWhite)); // gained area
+
+    // Drawing follows the new scale: 15 units across, 15 down per pixel.
+    canvas.setDrawColor(kBlue);
+    canvas.line(2700, 0, 2700, 1500); // column 180
+    EXPECT_EQ(pixel(canvas, 180, 10), rgb(kBlue));
+    EXPECT_EQ(pixel(canvas, 179, 10), rgb(kWhite));
+}
+
+TEST(ImageCanvas, AnEmptyCanvasDrawsNothingAndGrowsLater)
+{
+    ImageCanvas canvas(0, 0, QSize());
+    canvas.line(0, 0, 100, 100);
+    canvas.circle(10, 10, 10);
+    canvas.clear();
+    EXPECT_TRUE(canvas.image().isNull());
+    canvas.resize(kScale, kScale, QSize(kPixels, kPixels));
+    EXPECT_TRUE(allWhite(canvas));
+}
+
+TEST(ImageCanvas, SavesA24BitBitmapThatReadsBackTheSame)
+{
+    testing::TempDir dir;
+    ImageCanvas canvas = makeCanvas();
+    canvas.setDrawColor(kRed);
+    canvas.setFillColor(kRed);
+    canvas.circle(1125, 1125, 300);
+    canvas.setDrawColor(kBlue);
+    canvas.line(0, 300, kScale, 300);
+
+    const std::string path = dir.file("target_virtual.bmp");
+    dir.write("target_virtual.bmp", "old contents");
+    std::string error;
+    ASSERT_TRUE(canvas.saveBmp(path, error)) << error;
+    EXPECT_EQ(dir.listing(), "target_virtual.bmp");
+
+    const std::string bytes = testing::TempDir::read(path);
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24); // bits per pixel
+
+    QImage back;
+    ASSERT_TRUE(back.load(QString::fromStdString(path), "BMP"));
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), canvas.image());
+}
+
+TEST(ImageCanvas, SaveIntoAMissingFolderFailsWithAMessage)
+{
+    testing::TempDir dir;
+    const std::string path = dir.file("missing/target.bmp");
+    std::string error;
+    EXPECT_FALSE(makeCanvas().saveBmp(path, error));
+    const std::string prefix = "Cannot save " + path + ": ";
+    EXPECT_EQ(error.substr(0, prefix.size()), prefix);
+    EXPECT_GT(error.size(), prefix.size());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+}
+
+} // namespace
+} // namespace quillrow

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+#include <QSize>
+
+#include "view/Canvas.h"
+
+class QPainter;
+
+namespace quillrow {
+
+// A canvas that keeps its picture in an image with a white background. Its coordinate
+// scale (display units) and its pixel size are independent: drawing maps one onto the
+// other. Drawing is not antialiased, so every pixel holds exactly a colour that was drawn.
+class ImageCanvas : public Canvas {
+public:
+    ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize);
+
+    // Takes a new coordinate scale and pixel size. The picture stays at its pixels,
+    // anchored at the top left; area that the image gains is white.
+    void resize(double scaleWidth, double scaleHeight, QSize pixelSize);
+
+    const QImage& image() const { return image_; }
+
+    // Writes the picture as a 24-bit Windows bitmap, replacing path only once the new file
+    // is complete. On failure returns false and sets error to "Cannot save <path>: <reason>".
+    bool saveBmp(const std::string& path, std::string& error) const;
+
+    double width() const override { return scaleWidth_; }
+    double height() const override { return scaleHeight_; }
+    void clear() override;
+    void setDrawColor(Rgb color) override { drawColor_ = color; }
+    void setFillColor(Rgb color) override { fillColor_ = color; }
+    void setFillStyle(FillStyle style) override { fillStyle_ = style; }
+    void setLineWidth(int pixels) override { lineWidth_ = pixels; }
+    Rgb drawColor() const override { return drawColor_; }
+    int lineWidth() const override { return lineWidth_; }
+
+    void line(double x1, double y1, double x2, double y2) override;
+    void circle(double cx, double cy, double radius) override;
+
+private:
+    bool canDraw() const;
+    double toPixelX(double x) const;
+    double toPixelY(double y) const;
+    int penWidth() const;
+    void preparePainter(QPainter& painter) const;
+    void circleBySpans(double cx, double cy, double rx, double ry);
+
+    QImage image_;
+    double scaleWidth_;
+    double scaleHeight_;
+    Rgb drawColor_ = kBlack;
+    Rgb fillColor_ = kBlack;
+    FillStyle fillStyle_ = FillStyle::Solid;
+    int lineWidth_ = 1;
+};
+
+} // namespace quillrow

@@ -1,0 +1,200 @@
+#include "view/qt/QtPrinterPage.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+
+#include "view/Units.h"
+
+namespace quillrow {
+
+namespace {
+
+constexpr int kUnitsPerInch = static_cast<int>(kDisplayUnitsPerInch);
+constexpr int kUnitsPerPoint = 20;
+
+QColor toQColor(Rgb color)
+{
+    return QColor(color.red, color.green, color.blue);
+}
+
+} // namespace
+
+QString textFromBytes(const std::string& bytes)
+{
+    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (utf8.hasError()) {
+        return QString::fromLatin1(view);
+    }
+    return text;
+}
+
+QtPrinterPage::QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer) : printer_(std::move(printer))
+{
+    // Full-page mode puts the origin at the paper's corner and ignores a printer's
+    // minimum margins.
+    QPageLayout layout = printer_->pageLayout();
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(QMarginsF(0, 0, 0, 0));
+    printer_->setPageLayout(layout);
+    font_.setFamily(QStringLiteral("Courier"));
+    font_.setStyleHint(QFont::TypeWriter);
+    font_.setPixelSize(10 * kUnitsPerPoint);
+}
+
+QtPrinterPage::~QtPrinterPage()
+{
+    // The painter must let go of the device before the device is destroyed.
+    if (started_ && !ended_) {
+        painter_.end();
+    }
+}
+
+double QtPrinterPage::width() const
+{
+    return pixelsToDisplayUnits(printer_->width(), printer_->logicalDpiX());
+}
+
+double QtPrinterPage::height() const
+{
+    return pixelsToDisplayUnits(printer_->height(), printer_->logicalDpiY());
+}
+
+bool QtPrinterPage::ready()
+{
+    if (ended_ || failed_) {
+        return false;
+    }
+    if (started_) {
+        return true;
+    }
+    if (!painter_.begin(printer_.get())) {
+        failed_ = true;
+        return false;
+    }
+    started_ = true;
+    // One display unit is 1/1440 inch of paper, whatever the printer's resolution.
+    painter_.setViewport(0, 0, printer_->logicalDpiX(), printer_->logicalDpiY());
+    painter_.setWindow(0, 0, kUnitsPerInch, kUnitsPerInch);
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::TextAntialiasing);
+    painter_.setFont(font_);
+    applyPen();
+    return true;
+}
+
+void QtPrinterPage::applyPen()
+{
+    if (!started_) {
+        return;
+    }
+    // Under the display-unit window a pen width is in display units, so convert pixels.
+    const double widthInUnits = pixelsToDisplayUnits(lineWidth_, printer_->logicalDpiX());
+    QPen pen(toQColor(drawColor_));
+    pen.setWidthF(widthInUnits);
+    painter_.setPen(pen);
+    if (fillStyle_ == FillStyle::Solid) {
+        painter_.setBrush(toQColor(fillColor_));
+    } else {
+        painter_.setBrush(Qt::NoBrush);
+    }
+}
+
+void QtPrinterPage::clear()
+{
+    if (!ready()) {
+        return;
+    }
+    painter_.fillRect(QRectF(0, 0, width(), height()), Qt::white);
+}
+
+void QtPrinterPage::setDrawColor(Rgb color)
+{
+    drawColor_ = color;
+    applyPen();
+}
+
+void QtPrinterPage::setFillColor(Rgb color)
+{
+    fillColor_ = color;
+    applyPen();
+}
+
+void QtPrinterPage::setFillStyle(FillStyle style)
+{
+    fillStyle_ = style;
+    applyPen();
+}
+
+void QtPrinterPage::setLineWidth(int pixels)
+{
+    lineWidth_ = pixels;
+    applyPen();
+}
+
+void QtPrinterPage::line(double x1, double y1, double x2, double y2)
+{
+    if (!ready()) {
+        return;
+    }
+    painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void QtPrinterPage::circle(double cx, double cy, double radius)
+{
+    if (!ready()) {
+        return;
+    }
+    painter_.drawEllipse(QPointF(cx, cy), radius, radius);
+}
+
+void QtPrinterPage::setFont(const std::string& family, double points)
+{
+    font_ = QFont(QString::fromStdString(family));
+    if (font_.family().contains(QStringLiteral("Courier"), Qt::CaseInsensitive)) {
+        font_.setStyleHint(QFont::TypeWriter);
+    }
+    // A point is 20 display units; a point size would be scaled again by the window.
+    font_.setPixelSize(std::max(1, static_cast<int>(std::lround(points * kUnitsPerPoint))));
+    if (started_) {
+        painter_.setFont(font_);
+    }
+}
+
+void QtPrinterPage::printText(const std::string& text)
+{
+    if (!ready()) {
+        return;
+    }
+    const QFontMetricsF metrics(font_, printer_.get());
+    const QStringList lines = textFromBytes(text).split(QLatin1Char('\n'));
+    // A text that ends with a line break has no further line after it.
+    const qsizetype count = text.empty() || text.back() != '\n' ? lines.size() : lines.size() - 1;
+    painter_.setPen(toQColor(drawColor_));
+    for (qsizetype i = 0; i < count; ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        painter_.drawText(QPointF(0, currentY_ + metrics.ascent()), line);
+        currentY_ += metrics.lineSpacing();
+    }
+    applyPen();
+}
+
+bool QtPrinterPage::endDocument()
+{
+    if (!ready()) {
+        return false;
+    }
+    ended_ = true;
+    return painter_.end();
+}
+
+} // namespace quillrow

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
+#include "view/PrinterPage.h"
+
+class QPagedPaintDevice;
+
+namespace quillrow {
+
+// The program's text (UTF-8) as a QString. Bytes that are not valid UTF-8, such as a
+// Latin-1 header line of an old group file, are read as Latin-1 instead.
+QString textFromBytes(const std::string& bytes);
+
+// A printed page measured in display units (1/1440 inch of paper) from the top left
+// corner of the paper, on a QPrinter (made with QPrinter::HighResolution) or any other
+// paged device such as a QPdfWriter. The page covers the full paper without margins.
+// Painting starts with the first operation; endDocument() finishes the page.
+class QtPrinterPage : public PrinterPage {
+public:
+    explicit QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer);
+    ~QtPrinterPage() override;
+    QtPrinterPage(const QtPrinterPage&) = delete;
+    QtPrinterPage& operator=(const QtPrinterPage&) = delete;
+
+    double width() const override;
+    double height() const override;
+    void clear() override;
+    void setDrawColor(Rgb color) override;
+    void setFillColor(Rgb color) override;
+    void setFillStyle(FillStyle style) override;
+    // Pixels of the printer, e.g. 1/1200 inch at high resolution.
+    void setLineWidth(int pixels) override;
+    Rgb drawColor() const override { return drawColor_; }
+    int lineWidth() const override { return lineWidth_; }
+    void line(double x1, double y1, double x2, double y2) override;
+    void circle(double cx, double cy, double radius) override;
+
+    void setFont(const std::string& family, double points) override;
+    void setCurrentY(double displayUnits) override { currentY_ = displayUnits; }
+    double currentY() const { return currentY_; }
+    void printText(const std::string& text) override;
+    bool endDocument() override;
+
+private:
+    // Begins painting on first use; false when the printer refused or the page has ended.
+    bool ready();
+    void applyPen();
+
+    std::unique_ptr<QPagedPaintDevice> printer_;
+    QPainter painter_;
+    bool started_ = false;
+    bool failed_ = false;
+    bool ended_ = false;
+
+    Rgb drawColor_ = kBlack;
+    Rgb fillColor_ = kBlack;
+    FillStyle fillStyle_ = FillStyle::Solid;
+    int lineWidth_ = 1;
+    QFont font_;
+    double currentY_ = 0;
+};
+
+} // namespace quillrow
