@@ -28,8 +28,7 @@ bool isBitmapName(const std::string& name)
 
 MainCommands::MainCommands(ProgramState& state, Canvas& target, UserInterface& ui)
     : g_(state), target_(target), ui_(ui)
-{
-}
+{}
 
 void MainCommands::open()
 {

@@ -11,17 +11,16 @@ namespace quillrow {
 // Enabled, visible and checked states of the main window's menu items that commands
 // change, and the caption of the file label. The window shows them after each command.
 struct MainControls {
-    bool saveItemsEnabled = false;    // mnuSave, mnuSaveAs
-    bool bitmapItemsEnabled = false;  // mnuSavebmp, mnuSavebmpAs
-    std::string fileLabel;            // lblFile
-    std::string dialogFileName;       // the name the main window's file dialog holds
+    bool saveItemsEnabled = false;   // mnuSave, mnuSaveAs
+    bool bitmapItemsEnabled = false; // mnuSavebmp, mnuSavebmpAs
+    std::string fileLabel;           // lblFile
+    std::string dialogFileName;      // the name the main window's file dialog holds
     // mnuEmbold is visible while the line width is 1, mnuDebold while it is 4;
     // mnuMetric while inches are in force, mnuEnglish otherwise; mnuAutoSave's check
     // mark follows gAutoSave.
 };
 
 inline constexpr const char* kNoShotFileOpened = "No shot file opened!";
-
 
 // The commands of the main window, on the shared state, the target surface and the
 // user interface. Nothing here touches a widget: the windows and quillrow-report drive it.

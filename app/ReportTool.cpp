@@ -126,8 +126,8 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
     int status = 0;
     for (const std::string& file : options.files) {
         if (isScannedBitmapName(file)) {
-            ui.messageBox(file + " is a scanned target: mark its shots in Quillrow's Shot Scanner first",
-                          "", MessageIcon::Exclamation);
+            ui.messageBox(file + " is a scanned target: mark its shots in Quillrow's Shot Scanner first", "",
+                          MessageIcon::Exclamation);
             status = 1;
             continue;
         }

@@ -12,9 +12,9 @@ const std::string kTextExtension = ".txt";
 
 std::string ResultsFileCommands::targetPath(const std::string& name)
 {
-    const bool hasExtension = name.size() >= kTextExtension.size()
-                              && name.compare(name.size() - kTextExtension.size(), kTextExtension.size(),
-                                              kTextExtension) == 0;
+    const bool hasExtension =
+        name.size() >= kTextExtension.size() &&
+        name.compare(name.size() - kTextExtension.size(), kTextExtension.size(), kTextExtension) == 0;
     return hasExtension ? name : name + kTextExtension;
 }
 

@@ -7,7 +7,10 @@
 namespace quillrow {
 
 namespace {
-double distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+double distance(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
 } // namespace
 
 GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m)
@@ -65,8 +68,8 @@ GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m)
     return s;
 }
 
-std::string formatReport(const GroupStatistics& s, const std::string& fileName,
-                         const std::string& headerLine, bool englishUnits)
+std::string formatReport(const GroupStatistics& s, const std::string& fileName, const std::string& headerLine,
+                         bool englishUnits)
 {
     const std::string unit = englishUnits ? " in." : " cm";
     const std::string eol = "\r\n";

@@ -14,7 +14,10 @@ inline constexpr char kKept = 'k';
 inline constexpr char kFlier = 'f';
 
 // Only 'k' counts as kept; any other flag (in practice 'f') is a flier.
-inline bool isKept(char flag) { return flag == kKept; }
+inline bool isKept(char flag)
+{
+    return flag == kKept;
+}
 
 // Program-wide state shared by every window. Lengths of shots are in the current
 // measurement unit (inch while gEnglishUnits, else centimetre); display lengths in

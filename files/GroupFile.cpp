@@ -20,10 +20,7 @@ namespace {
 // hand is held in memory.
 class LineReader {
 public:
-    explicit LineReader(std::FILE* file)
-        : file_(file)
-    {
-    }
+    explicit LineReader(std::FILE* file) : file_(file) {}
 
     enum class Status { Line, End, Error };
 
@@ -71,7 +68,10 @@ private:
     size_t pos_ = 0;
 };
 
-bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
+bool isBlankChar(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -84,7 +84,10 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A decimal number: optional sign, digits with an optional point (at least one digit),
 // optional exponent. Nothing else: no "nan", "inf", hexadecimal or trailing characters.
@@ -293,8 +296,9 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
             if (shot.kind == ShotLine::Kind::NotPair && !shot.badField.empty()) {
                 result.message = notANumber(path, lineNumber, shot.badField);
             } else {
-                result.message = lineError(path, lineNumber, "should hold only the Y of the shot on line "
-                                                                 + std::to_string(pendingLine));
+                result.message =
+                    lineError(path, lineNumber,
+                              "should hold only the Y of the shot on line " + std::to_string(pendingLine));
             }
             break;
         }
@@ -375,8 +379,8 @@ std::string fileNamePart(const std::string& path)
 
 bool endsWith(const std::string& name, const std::string& suffix)
 {
-    return name.size() >= suffix.size()
-           && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return name.size() >= suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string qrwNameFor(const std::string& name)

@@ -8,11 +8,10 @@ namespace {
 constexpr double kCrossArm = 150;
 }
 
-SurfacePoint surfacePosition(double width, double height, const MainWindowState& m, double x,
-                             double y, double twipsPerUnit)
+SurfacePoint surfacePosition(double width, double height, const MainWindowState& m, double x, double y,
+                             double twipsPerUnit)
 {
-    return {width / 2 + m.mGroupCenterX + x * twipsPerUnit,
-            height / 2 + m.mGroupCenterY - y * twipsPerUnit};
+    return {width / 2 + m.mGroupCenterX + x * twipsPerUnit, height / 2 + m.mGroupCenterY - y * twipsPerUnit};
 }
 
 void drawGridStep(Canvas& canvas, MainWindowState& m, int16_t twipsPerUnit)

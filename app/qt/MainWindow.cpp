@@ -30,14 +30,14 @@ constexpr int kBoldLineWidth = 4;
 QRect pixelRect(double left, double top, double width, double height, double dpiX, double dpiY)
 {
     return QRect(displayUnitsToWholePixels(left, dpiX), displayUnitsToWholePixels(top, dpiY),
-        displayUnitsToWholePixels(width, dpiX), displayUnitsToWholePixels(height, dpiY));
+                 displayUnitsToWholePixels(width, dpiX), displayUnitsToWholePixels(height, dpiY));
 }
 
 // A small target: white card, black bull with a white ring, one red hole.
 QIcon makeTargetIcon()
 {
     QIcon icon;
-    for (const int size : { 16, 24, 32, 48, 64 }) {
+    for (const int size : {16, 24, 32, 48, 64}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -78,9 +78,7 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
 } // namespace
 
 MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
-    : QMainWindow(parent)
-    , g_(state)
-    , targetHeight_(kTargetDesignSize)
+    : QMainWindow(parent), g_(state), targetHeight_(kTargetDesignSize)
 {
     setObjectName(QStringLiteral("frmShots"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
@@ -199,31 +197,31 @@ void MainWindow::createMenus()
     QMenuBar* bar = menuBar();
 
     QMenu* mnuFile = addMenu(bar, "mnuFile", QStringLiteral("&File"));
-    mnuFile->addActions({ mnuOpen_, mnuSave_, mnuSaveAs_, mnuSavebmp_, mnuSavebmpAs_ });
+    mnuFile->addActions({mnuOpen_, mnuSave_, mnuSaveAs_, mnuSavebmp_, mnuSavebmpAs_});
     addSeparator(mnuFile, "mnuDash1");
-    mnuFile->addActions({ mnuPrint_, mnuPrintSetup_, mnuEmbold_, mnuDebold_ });
+    mnuFile->addActions({mnuPrint_, mnuPrintSetup_, mnuEmbold_, mnuDebold_});
     addSeparator(mnuFile, "mnuDash3");
     mnuFile->addAction(mnuExit_);
 
     QMenu* mnuDisplay = addMenu(bar, "mnuDisplay", QStringLiteral("&Display"));
-    mnuDisplay->addActions({ mnuScale_, mnuCaliber_ });
+    mnuDisplay->addActions({mnuScale_, mnuCaliber_});
     addSeparator(mnuDisplay, "mnuDash");
     mnuDisplay->addAction(mnuSetMagicNum_);
 
     QMenu* mnuRun = addMenu(bar, "mnuRun", QStringLiteral("&Run"));
     mnuRun->addAction(mnuRecenter_);
     addSeparator(mnuRun, "mnuDash6");
-    mnuRun->addActions({ mnuClear_, mnuShots_, mnuCalculate_, mnuFliers_, mnuReset_ });
+    mnuRun->addActions({mnuClear_, mnuShots_, mnuCalculate_, mnuFliers_, mnuReset_});
     addSeparator(mnuRun, "mnuDash7");
     mnuRun->addAction(mnuZero_);
 
     QMenu* mnuOptions = addMenu(bar, "mnuOptions", QStringLiteral("&Options"));
-    mnuOptions->addActions({ mnuEnglish_, mnuMetric_, mnuAutoSave_ });
+    mnuOptions->addActions({mnuEnglish_, mnuMetric_, mnuAutoSave_});
     addSeparator(mnuOptions, "mnuDash4");
     mnuOptions->addAction(mnuHelpAutoSave_);
 
     QMenu* mnuHelp = addMenu(bar, "mnuHelp", QStringLiteral("&Help"));
-    mnuHelp->addActions({ mnuHowTo_, mnuFlierHelp_ });
+    mnuHelp->addActions({mnuHowTo_, mnuFlierHelp_});
     addSeparator(mnuHelp, "mnuDash5");
     mnuHelp->addAction(mnuSetMagicHelp_);
     addSeparator(mnuHelp, "mnuDash2");
@@ -285,7 +283,7 @@ void MainWindow::placeAtDesignSize()
     const double dpiY = logicalDpiY();
     const QSize frame = frameGeometry().size() - size();
     resize(displayUnitsToWholePixels(kMainDesignWidth, dpiX) - frame.width(),
-        displayUnitsToWholePixels(kMainDesignHeight, dpiY) - frame.height());
+           displayUnitsToWholePixels(kMainDesignHeight, dpiY) - frame.height());
 
     const QScreen* screen = this->screen();
     if (screen == nullptr) {
@@ -297,7 +295,7 @@ void MainWindow::placeAtDesignSize()
     const double left = (pixelsToDisplayUnits(area.width(), dpiX) - outerWidth) / 2;
     const double top = (pixelsToDisplayUnits(area.height(), dpiY) - outerHeight) / 2;
     move(area.left() + displayUnitsToWholePixels(left, dpiX),
-        area.top() + displayUnitsToWholePixels(top, dpiY));
+         area.top() + displayUnitsToWholePixels(top, dpiY));
 }
 
 void MainWindow::exitProgram()

@@ -18,17 +18,14 @@ namespace quillrow {
 
 namespace {
 
-constexpr double kClientWidth = 4230; // display units
+constexpr double kClientWidth = 4230;  // display units
 constexpr double kClientHeight = 5280; // display units
-constexpr double kLeft = 10; // display units from the screen's left edge
+constexpr double kLeft = 10;           // display units from the screen's left edge
 
 } // namespace
 
 PrintOutputWindow::PrintOutputWindow(ProgramState& state, UserInterface& ui, QWidget* parent)
-    : QMainWindow(parent)
-    , g_(state)
-    , ui_(ui)
-    , files_(ui)
+    : QMainWindow(parent), g_(state), ui_(ui), files_(ui)
 {
     setObjectName(QStringLiteral("frmPrintOutput"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -70,8 +67,8 @@ void PrintOutputWindow::createMenus()
     addItem(mnuFile, "mnuAppendTo", QStringLiteral("Append To..."), &PrintOutputWindow::appendTo);
 }
 
-QAction* PrintOutputWindow::addItem(
-    QMenu* menu, const char* name, const QString& caption, void (PrintOutputWindow::*command)())
+QAction* PrintOutputWindow::addItem(QMenu* menu, const char* name, const QString& caption,
+                                    void (PrintOutputWindow::*command)())
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
@@ -96,7 +93,7 @@ void PrintOutputWindow::placeAtStart()
     // The client area excludes the menu bar, which QMainWindow keeps inside its geometry.
     const int menuHeight = menuBar()->sizeHint().height();
     resize(displayUnitsToWholePixels(kClientWidth, dpiX()),
-        displayUnitsToWholePixels(kClientHeight, dpiY()) + menuHeight);
+           displayUnitsToWholePixels(kClientHeight, dpiY()) + menuHeight);
 
     const QScreen* display = screen();
     if (display == nullptr) {
@@ -164,7 +161,7 @@ void PrintOutputWindow::print()
     page->printText(g_.gMessage);
     if (!page->endDocument()) {
         ui_.messageBox("Cannot print: the printer did not accept the page. Check the printer and try again.",
-            "", MessageIcon::Exclamation);
+                       "", MessageIcon::Exclamation);
     }
 }
 

@@ -47,8 +47,8 @@ QString qtFilter(const FileFilter& filter)
     return QStringLiteral("%1 (%2)").arg(description, qtPattern(filter.pattern));
 }
 
-std::optional<std::string> runFileDialog(
-    QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                         QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, QString::fromStdString(request.title));
     dialog.setAcceptMode(mode);
@@ -79,10 +79,8 @@ std::optional<std::string> runFileDialog(
 } // namespace
 
 QtUserInterface::QtUserInterface(ProgramState& state, QWidget* dialogParent)
-    : state_(state)
-    , dialogParent_(dialogParent)
-{
-}
+    : state_(state), dialogParent_(dialogParent)
+{}
 
 QtUserInterface::~QtUserInterface()
 {
@@ -93,8 +91,8 @@ QtUserInterface::~QtUserInterface()
 void QtUserInterface::messageBox(const std::string& text, const std::string& title, MessageIcon icon)
 {
     QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Information,
-        QString::fromLocal8Bit(title.empty() ? std::string(kAppTitle) : title), QString::fromLocal8Bit(text),
-        QMessageBox::Ok, dialogParent_);
+                    QString::fromLocal8Bit(title.empty() ? std::string(kAppTitle) : title),
+                    QString::fromLocal8Bit(text), QMessageBox::Ok, dialogParent_);
     box.exec();
 }
 

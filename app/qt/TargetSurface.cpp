@@ -10,9 +10,7 @@
 
 namespace quillrow {
 
-TargetSurface::TargetSurface(QWidget* parent)
-    : QFrame(parent)
-    , canvas_(0, 0, QSize())
+TargetSurface::TargetSurface(QWidget* parent) : QFrame(parent), canvas_(0, 0, QSize())
 {
     setObjectName("picTarget");
     // The classic sunken picture-box border, two pixels wide.
@@ -26,7 +24,7 @@ void TargetSurface::setDisplayGeometry(double left, double top, double width, do
     const double dpiX = logicalDpiX();
     const double dpiY = logicalDpiY();
     setGeometry(displayUnitsToWholePixels(left, dpiX), displayUnitsToWholePixels(top, dpiY),
-        displayUnitsToWholePixels(width, dpiX), displayUnitsToWholePixels(height, dpiY));
+                displayUnitsToWholePixels(width, dpiX), displayUnitsToWholePixels(height, dpiY));
     // The size in pixels may be unchanged while the scale is not, so no resize event follows.
     fitCanvas();
 }
@@ -37,8 +35,8 @@ void TargetSurface::resizeEvent(QResizeEvent* event)
     const double dpiX = logicalDpiX();
     const double dpiY = logicalDpiY();
     // Someone other than setDisplayGeometry sized the surface: the scale follows the pixels.
-    if (displayUnitsToWholePixels(outerSize_.width(), dpiX) != width()
-        || displayUnitsToWholePixels(outerSize_.height(), dpiY) != height()) {
+    if (displayUnitsToWholePixels(outerSize_.width(), dpiX) != width() ||
+        displayUnitsToWholePixels(outerSize_.height(), dpiY) != height()) {
         outerSize_ = QSizeF(pixelsToDisplayUnits(width(), dpiX), pixelsToDisplayUnits(height(), dpiY));
     }
     fitCanvas();
@@ -47,7 +45,7 @@ void TargetSurface::resizeEvent(QResizeEvent* event)
 void TargetSurface::fitCanvas()
 {
     canvas_.resize(outerSize_.width() - kSurfaceScaleMargin, outerSize_.height() - kSurfaceScaleMargin,
-        contentsRect().size());
+                   contentsRect().size());
     update();
 }
 

@@ -12,7 +12,8 @@ using quillrow::testing::TempDir;
 
 TEST(ReportArguments, ParsesOptionsAndFiles)
 {
-    const auto parsed = parseReportArguments({"--cm", "a.qrw", "--bmp", "out.bmp", "--open-only", "--", "--b.qrw"});
+    const auto parsed =
+        parseReportArguments({"--cm", "a.qrw", "--bmp", "out.bmp", "--open-only", "--", "--b.qrw"});
     ASSERT_TRUE(std::holds_alternative<ReportOptions>(parsed));
     const auto& options = std::get<ReportOptions>(parsed);
     EXPECT_TRUE(options.centimetres);
@@ -47,39 +48,45 @@ protected:
 
 TEST_F(ReportToolTest, PrintsTheFinalReportOfEachFile)
 {
-    const std::string ten = dir.write("ten.qrw", "Ten\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n"
-                                                 "0,0\r\n1,0\r\n");
+    const std::string ten =
+        dir.write("ten.qrw", "Ten\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n"
+                             "0,0\r\n1,0\r\n");
     const std::string three = dir.write("three.qrw", "Three\r\n0, 0\r\n1, 0\r\n0, 1\r\n");
     ReportOptions options;
     options.files = {ten, three};
     options.bitmapPath = dir.file("t.bmp");
     EXPECT_EQ(run(options), 0);
     EXPECT_EQ(out.str(), "***********************************\r\n"
-                         "file : " + ten + "\r\n"
-                         "Ten\r\n"
-                         "Number of Shots: 10\r\n"
-                         "Number of Fliers: 1\r\n"
-                         "Group Size: 0.000 in.\r\n"
-                         "Average Radius: 0.000 in.\r\n"
-                         "Radius Standard Deviation: 0.000 in.\r\n"
-                         "Group Center: (0.000, 0.000)\r\n"
-                         "***********************************\r\n"
-                         "file : " + three + "\r\n"
-                         "Three\r\n"
-                         "Number of Shots: 3\r\n"
-                         "Number of Fliers: 0\r\n"
-                         "Group Size: 1.414 in.\r\n"
-                         "Average Radius: 0.654 in.\r\n"
-                         "Radius Standard Deviation: 0.158 in.\r\n"
-                         "Group Center: (0.333, 0.333)\r\n");
+                         "file : " +
+                             ten +
+                             "\r\n"
+                             "Ten\r\n"
+                             "Number of Shots: 10\r\n"
+                             "Number of Fliers: 1\r\n"
+                             "Group Size: 0.000 in.\r\n"
+                             "Average Radius: 0.000 in.\r\n"
+                             "Radius Standard Deviation: 0.000 in.\r\n"
+                             "Group Center: (0.000, 0.000)\r\n"
+                             "***********************************\r\n"
+                             "file : " +
+                             three +
+                             "\r\n"
+                             "Three\r\n"
+                             "Number of Shots: 3\r\n"
+                             "Number of Fliers: 0\r\n"
+                             "Group Size: 1.414 in.\r\n"
+                             "Average Radius: 0.654 in.\r\n"
+                             "Radius Standard Deviation: 0.158 in.\r\n"
+                             "Group Center: (0.333, 0.333)\r\n");
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(savedBitmap, dir.file("t.bmp"));
 }
 
 TEST_F(ReportToolTest, CentimetresAndOpenOnly)
 {
-    const std::string ten = dir.write("ten.qrw", "Ten\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n"
-                                                 "0,0\r\n1,0\r\n");
+    const std::string ten =
+        dir.write("ten.qrw", "Ten\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n0,0\r\n"
+                             "0,0\r\n1,0\r\n");
     ReportOptions options;
     options.files = {ten};
     options.centimetres = true;

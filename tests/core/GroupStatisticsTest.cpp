@@ -104,7 +104,8 @@ TEST(GroupStatistics, SmallGroupsAndUnits)
     GroupStatistics negative;
     negative.centerX = -0.25;
     negative.centerY = 1.5;
-    EXPECT_NE(formatReport(negative, "", "", true).find("Group Center: (-0.250, 1.500)\r\n"), std::string::npos);
+    EXPECT_NE(formatReport(negative, "", "", true).find("Group Center: (-0.250, 1.500)\r\n"),
+              std::string::npos);
 }
 
 TEST(GroupStatistics, AllFliersGiveZeroLengthsWithoutDividingByZero)

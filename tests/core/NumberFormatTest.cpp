@@ -21,13 +21,13 @@ TEST(FormatFixed3, FormatsToNearestThousandth)
         {-123.456, "-123.456"},
         {9999.9996, "10000.000"}, // carries into a new integer digit
         {-999.9999, "-1000.000"},
-        {1.0625, "1.063"},        // exact binary tie: away from zero
+        {1.0625, "1.063"}, // exact binary tie: away from zero
         {-1.0625, "-1.063"},
-        {2.0005, "2.001"},        // stored just above the tie
-        {1.0005, "1.000"},        // stored just below the tie
-        {-0.0004, "0.000"},       // rounds to zero: no minus sign
+        {2.0005, "2.001"},  // stored just above the tie
+        {1.0005, "1.000"},  // stored just below the tie
+        {-0.0004, "0.000"}, // rounds to zero: no minus sign
         {-0.0, "0.000"},
-        {-1e-17, "0.000"},        // floating-point remainder after zeroing a group
+        {-1e-17, "0.000"}, // floating-point remainder after zeroing a group
         {123456789.0, "123456789.000"},
     };
     for (const auto& c : cases) {
@@ -44,8 +44,8 @@ TEST(FormatFixed3, LargeAndNonFiniteValuesDoNotFail)
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
 {
-    const double cases[][2] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {158.4, 158}, {158.5, 158}, {-222.4, -222},
-                               {0.49999999999999994, 0}};
+    const double cases[][2] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {158.4, 158}, {158.5, 158}, {-222.4, -222}, {0.49999999999999994, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(roundHalfEven(c[0]), c[1]) << c[0];
     }

@@ -111,7 +111,7 @@ TEST_F(AtomicFile, ReplaceThatCannotWriteEverythingLeavesTheOldFile)
     // A file-size limit makes the write fail part way, as a full disk would.
     const std::string file = path("old.txt");
     writeBytes(file, "old contents");
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
     small.rlim_cur = 64;

@@ -22,11 +22,11 @@ TEST(GroupFileShotLine, LaysOutXCommaAndYFromTheTenthCharacter)
         {-123.456, 0.123, "-123.456,0.123\r\n"},
         {0, 0, "0.000,   0.000\r\n"},             // Y is written even when it is 0
         {-0.0004, -0.0, "0.000,   0.000\r\n"},    // never "-0.000"
-        {1.0625, -1.0625, "1.063,   -1.063\r\n"},  // exact ties go away from zero
+        {1.0625, -1.0625, "1.063,   -1.063\r\n"}, // exact ties go away from zero
         {0.0005, 2.0005, "0.001,   2.001\r\n"},   // stored just above the tie
         {9999.999, 1, "9999.999,1.000\r\n"},      // widest X that stays on one line
         {-999.999, 1, "-999.999,1.000\r\n"},
-        {0, -12345.5, "0.000,   -12345.500\r\n"},  // a wide Y never splits
+        {0, -12345.5, "0.000,   -12345.500\r\n"}, // a wide Y never splits
         {-1000, 2.5, "-1000.000,\r\n         2.500\r\n"},
         {10000, -3, "10000.000,\r\n         -3.000\r\n"},
         {9999.99951, 1, "10000.000,\r\n         1.000\r\n"}, // rounding makes X wide
@@ -85,8 +85,8 @@ TEST_F(GroupFileWrite, ReadsBackWhatItWrote)
 {
     ProgramState g;
     const std::vector<std::pair<double, double>> shots = {
-        {1.5, 3.4},     {-0.25, 2.33},  {12.3456, -3.21}, {-123.456, 0.123}, {0, 0},
-        {-1000, 2.5},   {12345.678, -9}, {0.0005, -0.0004}, {9999.999, -999.999},
+        {1.5, 3.4},   {-0.25, 2.33},   {12.3456, -3.21},  {-123.456, 0.123},    {0, 0},
+        {-1000, 2.5}, {12345.678, -9}, {0.0005, -0.0004}, {9999.999, -999.999},
     };
     for (size_t i = 0; i < shots.size(); ++i) {
         g.gShotX[i] = shots[i].first;

@@ -18,17 +18,25 @@ TEST(WindowLayout, PlacesTheControlsForTheWindowSize)
 {
     // expected: target width, height, scale width, scale height, Go left, Go top, label left, label top
     const LayoutCase cases[] = {
-        { "design size", 5685, 5760, 5412, { 5313, 5082, 5265, 5034, 2356.5, 5295, 3480, 5295 } },
-        { "half rounds down to even", 5685, 5760.5, 5412,
-            { 5313, 5082, 5265, 5034, 2356.5, 5295.5, 3480, 5295.5 } },
-        { "half rounds up to even", 5685, 5761.5, 5412,
-            { 5313, 5084, 5265, 5036, 2356.5, 5296.5, 3480, 5296.5 } },
-        { "wide and tall", 9000, 8000, 5412, { 8628, 7322, 8580, 7274, 4014, 7535, 6795, 7535 } },
-        { "height just above the margin", 5685, 727, 5412, { 5313, 49, 5265, 1, 2356.5, 262, 3480, 262 } },
-        { "height of the margin keeps the surface", 5685, 726, 5000,
-            { 5313, 5000, 5265, 4952, 2356.5, 261, 3480, 261 } },
-        { "short window keeps the surface", 4000, 300, 5082,
-            { 3628, 5082, 3580, 5034, 1514, -165, 1795, -165 } },
+        {"design size", 5685, 5760, 5412, {5313, 5082, 5265, 5034, 2356.5, 5295, 3480, 5295}},
+        {"half rounds down to even",
+         5685,
+         5760.5,
+         5412,
+         {5313, 5082, 5265, 5034, 2356.5, 5295.5, 3480, 5295.5}},
+        {"half rounds up to even",
+         5685,
+         5761.5,
+         5412,
+         {5313, 5084, 5265, 5036, 2356.5, 5296.5, 3480, 5296.5}},
+        {"wide and tall", 9000, 8000, 5412, {8628, 7322, 8580, 7274, 4014, 7535, 6795, 7535}},
+        {"height just above the margin", 5685, 727, 5412, {5313, 49, 5265, 1, 2356.5, 262, 3480, 262}},
+        {"height of the margin keeps the surface",
+         5685,
+         726,
+         5000,
+         {5313, 5000, 5265, 4952, 2356.5, 261, 3480, 261}},
+        {"short window keeps the surface", 4000, 300, 5082, {3628, 5082, 3580, 5034, 1514, -165, 1795, -165}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,15 +60,8 @@ TEST(Units, ConvertsDisplayUnitsAndPixelsAtTheLogicalDpi)
         double pixels;
     };
     const Case cases[] = {
-        { 1440, 96, 96 },
-        { 15, 96, 1 },
-        { 5685, 96, 379 },
-        { 6090, 96, 406 },
-        { 12, 120, 1 },
-        { 1440, 144, 144 },
-        { 0, 96, 0 },
-        { -30, 96, -2 },
-        { 7.5, 96, 0.5 },
+        {1440, 96, 96},   {15, 96, 1}, {5685, 96, 379}, {6090, 96, 406}, {12, 120, 1},
+        {1440, 144, 144}, {0, 96, 0},  {-30, 96, -2},   {7.5, 96, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.displayUnits << " at " << c.dpi << " dpi");

@@ -34,12 +34,12 @@ bool finite(std::initializer_list<double> values)
 
 // Clips the segment to the rectangle [left, right] x [top, bottom] (Liang-Barsky).
 // False when nothing of it lies inside.
-bool clipSegment(
-    double& x1, double& y1, double& x2, double& y2, double left, double top, double right, double bottom)
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
+                 double bottom)
 {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
-    if (!finite({ dx, dy })) {
+    if (!finite({dx, dy})) {
         return false;
     }
     double t0 = 0;
@@ -92,8 +92,7 @@ double halfSpan(double a, double b, double dy)
 } // namespace
 
 ImageCanvas::ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize)
-    : scaleWidth_(scaleWidth)
-    , scaleHeight_(scaleHeight)
+    : scaleWidth_(scaleWidth), scaleHeight_(scaleHeight)
 {
     if (!pixelSize.isEmpty()) {
         image_ = QImage(pixelSize, QImage::Format_RGB32);
@@ -186,13 +185,13 @@ void ImageCanvas::line(double x1, double y1, double x2, double y2)
     double py1 = toPixelY(y1);
     double px2 = toPixelX(x2);
     double py2 = toPixelY(y2);
-    if (!finite({ px1, py1, px2, py2 })) {
+    if (!finite({px1, py1, px2, py2})) {
         return;
     }
     // Only the part near the image is drawn, so QPainter never sees far-away coordinates.
     const double margin = penWidth() + 2;
-    if (!clipSegment(
-            px1, py1, px2, py2, -margin, -margin, image_.width() + margin, image_.height() + margin)) {
+    if (!clipSegment(px1, py1, px2, py2, -margin, -margin, image_.width() + margin,
+                     image_.height() + margin)) {
         return;
     }
     QPainter painter(&image_);
@@ -209,7 +208,7 @@ void ImageCanvas::circle(double cx, double cy, double radius)
     const double py = toPixelY(cy);
     const double rx = toPixelX(radius);
     const double ry = toPixelY(radius);
-    if (!finite({ px, py, rx, ry })) {
+    if (!finite({px, py, rx, ry})) {
         return;
     }
     const double margin = penWidth() / 2.0 + 2;
@@ -220,8 +219,8 @@ void ImageCanvas::circle(double cx, double cy, double radius)
     if (right < 0 || bottom < 0 || left > image_.width() || top > image_.height()) {
         return;
     }
-    if (left < -kPainterLimit || top < -kPainterLimit || right > image_.width() + kPainterLimit
-        || bottom > image_.height() + kPainterLimit) {
+    if (left < -kPainterLimit || top < -kPainterLimit || right > image_.width() + kPainterLimit ||
+        bottom > image_.height() + kPainterLimit) {
         circleBySpans(px, py, rx, ry);
         return;
     }

@@ -66,7 +66,7 @@ protected:
 
     ProgramState state;
     ScriptedUi ui;
-    MainWindow window { state, &ui };
+    MainWindow window{state, &ui};
 };
 
 TEST_F(MainWindowTest, MenuTreeHasEveryItemInOrderWithItsStartState)
@@ -184,8 +184,8 @@ TEST_F(MainWindowTest, ControlsCarryTheirDesignSettings)
 
 TEST(MainWindowStart, ItemsFollowTheUnitAndAutoSaveInForce)
 {
-    for (const bool english : { true, false }) {
-        for (const bool autoSave : { true, false }) {
+    for (const bool english : {true, false}) {
+        for (const bool autoSave : {true, false}) {
             SCOPED_TRACE(::testing::Message() << "english " << english << ", auto save " << autoSave);
             ProgramState state;
             state.gEnglishUnits = english;
@@ -202,8 +202,8 @@ TEST(MainWindowStart, ItemsFollowTheUnitAndAutoSaveInForce)
 TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
 {
     TempDir dir;
-    const std::string path
-        = dir.write("group one.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n");
+    const std::string path =
+        dir.write("group one.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n");
     ui.answer(path);
     trigger("mnuOpen");
 
@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
     EXPECT_EQ(ui.openRequests[0].title, "Open");
     EXPECT_EQ(state.gShotCount, 2);
     EXPECT_EQ(find<QLabel>("lblFile")->text(), "group one.qrw");
-    for (const char* name : { "mnuSave", "mnuSaveAs", "mnuSavebmp", "mnuSavebmpAs" }) {
+    for (const char* name : {"mnuSave", "mnuSaveAs", "mnuSavebmp", "mnuSavebmpAs"}) {
         EXPECT_TRUE(find(name)->isEnabled()) << name;
     }
     // Open ends by drawing the group: red grid and black shots on the surface.
@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
 TEST_F(MainWindowTest, CancelledOpenLeavesTheLabelEmptyAndTheSaveItemsOff)
 {
     trigger("mnuOpen");
-    EXPECT_EQ(ui.messageTexts(), std::vector<std::string> { "No File To Open!" });
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No File To Open!"});
     EXPECT_TRUE(find<QLabel>("lblFile")->text().isEmpty());
     EXPECT_FALSE(find("mnuSave")->isEnabled());
 }
@@ -234,14 +234,14 @@ TEST_F(MainWindowTest, GoButtonRunsTheWholeSequence)
     QTest::mouseClick(find<QPushButton>("cmdGo"), Qt::LeftButton);
     // Open found no file; Go carried on to Display Target, which found no shots, and stopped.
     EXPECT_EQ(ui.openRequests.size(), 1u);
-    EXPECT_EQ(ui.messageTexts(), (std::vector<std::string> { "No File To Open!", "No shot file opened!" }));
+    EXPECT_EQ(ui.messageTexts(), (std::vector<std::string>{"No File To Open!", "No shot file opened!"}));
     EXPECT_TRUE(hasColour(window.targetSurface().canvas().image(), kRed));
 }
 
 TEST_F(MainWindowTest, AutoSaveTogglesTheOptionAndItsCheckMark)
 {
     QAction* autoSave = find("mnuAutoSave");
-    for (const bool expected : { true, false, true }) {
+    for (const bool expected : {true, false, true}) {
         autoSave->trigger();
         EXPECT_EQ(state.gAutoSave, expected);
         EXPECT_EQ(autoSave->isChecked(), expected);
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, EmboldAndDeboldTakeTurns)
         int lineWidth;
         bool emboldVisible;
     };
-    for (const Step& step : { Step { "mnuEmbold", 4, false }, Step { "mnuDebold", 1, true } }) {
+    for (const Step& step : {Step{"mnuEmbold", 4, false}, Step{"mnuDebold", 1, true}}) {
         SCOPED_TRACE(step.item);
         trigger(step.item);
         EXPECT_EQ(window.targetSurface().canvas().lineWidth(), step.lineWidth);
@@ -292,7 +292,7 @@ TEST_F(MainWindowTest, ResizingLaysTheControlsOut)
     const int goodHeight = 500;
     const int shortHeight = menuHeight + 45; // leaves the surface no more than its margin
     int keptHeight = 0;
-    for (const int height : { goodHeight, shortHeight }) {
+    for (const int height : {goodHeight, shortHeight}) {
         SCOPED_TRACE(height);
         window.resize(450, height);
         QCoreApplication::processEvents();
@@ -311,11 +311,10 @@ TEST_F(MainWindowTest, ResizingLaysTheControlsOut)
         } else {
             EXPECT_EQ(surface.height(), keptHeight);
         }
-        EXPECT_EQ(go->geometry(),
-            QRect(pixels(expected.goLeft, dpiX), pixels(expected.goTop, dpiY), pixels(kGoWidth, dpiX),
-                pixels(kGoHeight, dpiY)));
+        EXPECT_EQ(go->geometry(), QRect(pixels(expected.goLeft, dpiX), pixels(expected.goTop, dpiY),
+                                        pixels(kGoWidth, dpiX), pixels(kGoHeight, dpiY)));
         EXPECT_EQ(label->geometry().topLeft(),
-            QPoint(pixels(expected.labelLeft, dpiX), pixels(expected.labelTop, dpiY)));
+                  QPoint(pixels(expected.labelLeft, dpiX), pixels(expected.labelTop, dpiY)));
     }
 }
 
@@ -383,14 +382,14 @@ TEST(MainWindowDialogs, OpenOffersTheFileTypesAndReadsTheChosenFile)
     DialogAnswerer dialogs;
     open->trigger();
     EXPECT_EQ(dialogs.dialogTitle, "Open");
-    EXPECT_EQ(
-        dialogs.filters, QStringList({ "All Files (*)", "Group Files (*.qrw)", "Scanned Files (*.bmp)" }));
+    EXPECT_EQ(dialogs.filters,
+              QStringList({"All Files (*)", "Group Files (*.qrw)", "Scanned Files (*.bmp)"}));
     EXPECT_EQ(dialogs.selectedFilter, "Scanned Files (*.bmp)");
     EXPECT_EQ(dialogs.folder.toStdString(), dir.path());
-    EXPECT_EQ(dialogs.messages, std::vector<QString> { "No File To Open!" });
-    EXPECT_EQ(dialogs.messageTitles, std::vector<QString> { "Quillrow" });
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{"No File To Open!"});
+    EXPECT_EQ(dialogs.messageTitles, std::vector<QString>{"Quillrow"});
 
-    dialogs.answers = { QString::fromStdString(path) };
+    dialogs.answers = {QString::fromStdString(path)};
     open->trigger();
     EXPECT_EQ(state.gShotCount, 2);
     EXPECT_EQ(window.findChild<QLabel*>("lblFile")->text(), "real.qrw");

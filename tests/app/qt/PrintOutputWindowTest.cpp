@@ -86,8 +86,7 @@ protected:
     PrintOutputWindowTest() : window_(new PrintOutputWindow(state_, ui_)) {}
     ~PrintOutputWindowTest() override { delete window_.data(); }
 
-    template <typename T>
-    T* child(const char* name) const
+    template <typename T> T* child(const char* name) const
     {
         return window_->findChild<T*>(QString::fromLatin1(name));
     }
@@ -121,8 +120,8 @@ TEST_F(PrintOutputWindowTest, NamedControlsAndMenuInOrder)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->title(), "&File");
     const std::vector<std::pair<QString, QString>> expected = {
-        {"mnuPrint", "&Print"},     {"mnuseparate1", ""},      {"mnuSave", "&Save"},
-        {"mnuSaveAs", "Save As..."}, {"mnuseparate2", ""},      {"mnuAppend", "Append"},
+        {"mnuPrint", "&Print"},          {"mnuseparate1", ""}, {"mnuSave", "&Save"},
+        {"mnuSaveAs", "Save As..."},     {"mnuseparate2", ""}, {"mnuAppend", "Append"},
         {"mnuAppendTo", "Append To..."},
     };
     const QList<QAction*> items = file->actions();

@@ -47,7 +47,7 @@ std::set<QRgb> colours(const QImage& image)
 
 bool allWhite(const ImageCanvas& canvas)
 {
-    return colours(canvas.image()) == std::set<QRgb> { rgb(kWhite) };
+    return colours(canvas.image()) == std::set<QRgb>{rgb(kWhite)};
 }
 
 TEST(ImageCanvas, StartsWhiteWithABlackOnePixelPen)
@@ -68,15 +68,15 @@ TEST(ImageCanvas, DrawsLinesInTheirColourAndWidthAtMappedPixels)
         Rgb color;
         int width;
         bool horizontal;
-        double at; // display units across the line
-        int pixelAt; // where that falls, pixels
+        double at;     // display units across the line
+        int pixelAt;   // where that falls, pixels
         int thickness; // pixels across the line that take the colour
     };
     const Case cases[] = {
-        { "red horizontal", kRed, 1, true, 750, 50, 1 },
-        { "blue vertical", kBlue, 1, false, 1500, 100, 1 },
-        { "green horizontal, width 4", kGreen, 4, true, 750, 50, 4 },
-        { "black vertical, width 4", kBlack, 4, false, 300, 20, 4 },
+        {"red horizontal", kRed, 1, true, 750, 50, 1},
+        {"blue vertical", kBlue, 1, false, 1500, 100, 1},
+        {"green horizontal, width 4", kGreen, 4, true, 750, 50, 4},
+        {"black vertical, width 4", kBlack, 4, false, 300, 20, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +88,7 @@ TEST(ImageCanvas, DrawsLinesInTheirColourAndWidthAtMappedPixels)
         } else {
             canvas.line(c.at, 0, c.at, kScale);
         }
-        EXPECT_EQ(colours(canvas.image()), (std::set<QRgb> { rgb(kWhite), rgb(c.color) }));
+        EXPECT_EQ(colours(canvas.image()), (std::set<QRgb>{rgb(kWhite), rgb(c.color)}));
 
         int covered = 0;
         int first = kPixels;
@@ -118,7 +118,7 @@ TEST(ImageCanvas, FillsSolidCirclesAndLeavesOutlinedOnesHollow)
     EXPECT_EQ(pixel(filled, 75 + 15, 75), rgb(kRed));
     EXPECT_EQ(pixel(filled, 75, 75 - 15), rgb(kRed));
     EXPECT_EQ(pixel(filled, 75 + 25, 75), rgb(kWhite));
-    EXPECT_EQ(colours(filled.image()), (std::set<QRgb> { rgb(kWhite), rgb(kRed) }));
+    EXPECT_EQ(colours(filled.image()), (std::set<QRgb>{rgb(kWhite), rgb(kRed)}));
 
     ImageCanvas hollow = makeCanvas();
     hollow.setFillStyle(FillStyle::None);
@@ -172,7 +172,7 @@ TEST(ImageCanvas, DrawsTheVisiblePartOfHugeShapes)
     ImageCanvas canvas = makeCanvas();
     canvas.setDrawColor(kRed);
     canvas.line(-far, 750, far, 750);
-    for (const int x : { 0, 75, kPixels - 1 }) {
+    for (const int x : {0, 75, kPixels - 1}) {
         EXPECT_EQ(pixel(canvas, x, 50), rgb(kRed)) << x;
     }
     EXPECT_EQ(pixel(canvas, 75, 49), rgb(kWhite));
@@ -182,7 +182,7 @@ TEST(ImageCanvas, DrawsTheVisiblePartOfHugeShapes)
     canvas.setDrawColor(kBlue);
     canvas.setFillColor(kGreen);
     canvas.circle(1125, 1500 + radius, radius);
-    for (const int x : { 0, 75, kPixels - 1 }) {
+    for (const int x : {0, 75, kPixels - 1}) {
         EXPECT_EQ(pixel(canvas, x, 98), rgb(kWhite)) << x;
         EXPECT_EQ(pixel(canvas, x, 100), rgb(kBlue)) << x;
         EXPECT_EQ(pixel(canvas, x, 110), rgb(kGreen)) << x;
