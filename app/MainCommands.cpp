@@ -19,11 +19,6 @@ const std::vector<FileFilter> kGroupFileFilter = {{"", "*.qrw"}};
 constexpr int kBoldLineWidth = 4;
 constexpr int kThinLineWidth = 1;
 
-bool isBitmapName(const std::string& name)
-{
-    return endsWith(name, ".bmp") || endsWith(name, ".BMP");
-}
-
 } // namespace
 
 MainCommands::MainCommands(ProgramState& state, Canvas& target, UserInterface& ui)

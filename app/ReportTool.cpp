@@ -1,9 +1,9 @@
 #include "app/ReportTool.h"
 
-#include <deque>
 #include <filesystem>
 #include <ostream>
 
+#include "app/HeadlessUi.h"
 #include "app/MainCommands.h"
 #include "core/UnitSwitch.h"
 #include "files/GroupFile.h"
@@ -11,57 +11,6 @@
 namespace quillrow {
 
 namespace {
-
-class MemoryResultsWindow : public ResultsWindow {
-public:
-    void setCaption(const std::string& caption) override { caption_ = caption; }
-    std::string caption() const override { return caption_; }
-    void setOuterWidth(double) override {}
-    void show() override {}
-    std::string text() const override { return text_; }
-    void setText(const std::string& text) override { text_ = text; }
-
-private:
-    std::string caption_ = "Trajectory Results";
-    std::string text_;
-};
-
-// Answers the open dialog with the next file of the command line; cancels every other
-// dialog. Message boxes go to the error stream.
-class HeadlessUi : public UserInterface {
-public:
-    explicit HeadlessUi(std::ostream& err) : err_(err) {}
-
-    void messageBox(const std::string& text, const std::string&, MessageIcon) override
-    {
-        err_ << "quillrow-report: " << text << '\n';
-    }
-    std::optional<std::string> openFileDialog(const FileDialogRequest&) override
-    {
-        if (files_.empty()) {
-            return std::nullopt;
-        }
-        std::string name = files_.front();
-        files_.pop_front();
-        return name;
-    }
-    std::optional<std::string> saveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    std::unique_ptr<PrinterPage> printDialog() override { return nullptr; }
-    ResultsWindow& resultsWindow() override { return results_; }
-
-    void queue(const std::string& file) { files_.push_back(file); }
-    MemoryResultsWindow& results() { return results_; }
-
-private:
-    std::ostream& err_;
-    std::deque<std::string> files_;
-    MemoryResultsWindow results_;
-};
-
-bool isScannedBitmapName(const std::string& name)
-{
-    return endsWith(name, ".bmp") || endsWith(name, ".BMP");
-}
 
 // The name as the open dialog would give it: an absolute path.
 std::string absoluteName(const std::string& file)
@@ -117,7 +66,7 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
               std::ostream& err)
 {
     ProgramState state;
-    HeadlessUi ui(err);
+    HeadlessUi ui(err, "quillrow-report");
     MainCommands commands(state, target, ui);
     if (options.centimetres) {
         switchToCentimetres(state);
@@ -125,13 +74,13 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
 
     int status = 0;
     for (const std::string& file : options.files) {
-        if (isScannedBitmapName(file)) {
+        if (isBitmapName(file)) {
             ui.messageBox(file + " is a scanned target: mark its shots in Quillrow's Shot Scanner first", "",
                           MessageIcon::Exclamation);
             status = 1;
             continue;
         }
-        ui.queue(absoluteName(file));
+        ui.queueOpenName(absoluteName(file));
         ui.results().setText("");
         if (options.openOnly) {
             commands.open();

@@ -3,35 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <sstream>
 
+#include "app/HeadlessUi.h"
 #include "app/MainCommands.h"
 #include "view/qt/ImageCanvas.h"
 
 namespace {
-
-class SilentUi : public quillrow::UserInterface {
-public:
-    void messageBox(const std::string&, const std::string&, quillrow::MessageIcon) override {}
-    std::optional<std::string> openFileDialog(const quillrow::FileDialogRequest&) override { return {}; }
-    std::optional<std::string> saveFileDialog(const quillrow::FileDialogRequest&) override { return {}; }
-    std::unique_ptr<quillrow::PrinterPage> printDialog() override { return nullptr; }
-    quillrow::ResultsWindow& resultsWindow() override { return results_; }
-
-private:
-    class Results : public quillrow::ResultsWindow {
-    public:
-        void setCaption(const std::string& caption) override { caption_ = caption; }
-        std::string caption() const override { return caption_; }
-        void setOuterWidth(double) override {}
-        void show() override {}
-        std::string text() const override { return text_; }
-        void setText(const std::string& text) override { text_ = text; }
-
-    private:
-        std::string caption_;
-        std::string text_;
-    } results_;
-};
 
 void loadGroup(quillrow::ProgramState& g)
 {
@@ -51,7 +29,8 @@ void BM_GoAnalysisFullHd(benchmark::State& state)
 {
     // 1920 x 1080 pixels at 96 dots per inch, four-to-one scale with a .22 circle.
     quillrow::ImageCanvas target(28800, 16200, QSize(1920, 1080));
-    SilentUi ui;
+    std::ostringstream messages;
+    quillrow::HeadlessUi ui(messages, "bench");
     quillrow::ProgramState g;
     g.gTwipsPerUnit = 5760;
     g.gCaliberRadius = 632;

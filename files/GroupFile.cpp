@@ -383,9 +383,14 @@ bool endsWith(const std::string& name, const std::string& suffix)
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool isBitmapName(const std::string& name)
+{
+    return endsWith(name, ".bmp") || endsWith(name, ".BMP");
+}
+
 std::string qrwNameFor(const std::string& name)
 {
-    if (endsWith(name, ".bmp") || endsWith(name, ".BMP")) {
+    if (isBitmapName(name)) {
         return name.substr(0, name.size() - 4) + ".qrw";
     }
     return name + ".qrw";

@@ -44,6 +44,9 @@ std::string fileNamePart(const std::string& path);
 // Exact, case-sensitive comparison of the end of a name.
 bool endsWith(const std::string& name, const std::string& suffix);
 
+// Whether Open takes the name for a scanned target: it ends in exactly ".bmp" or ".BMP".
+bool isBitmapName(const std::string& name);
+
 // The name Save and Save As propose for a name that does not end in ".qrw": ".bmp" or
 // ".BMP" replaced by ".qrw", ".qrw" appended to anything else.
 std::string qrwNameFor(const std::string& name);

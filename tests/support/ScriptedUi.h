@@ -6,27 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessUi.h"
 #include "app/UserInterface.h"
 
 namespace quillrow::testing {
 
-// A results window that keeps what the commands gave it.
-class FakeResultsWindow : public ResultsWindow {
-public:
-    void setCaption(const std::string& caption) override { caption_ = caption; }
-    std::string caption() const override { return caption_; }
-    void setOuterWidth(double displayUnits) override { outerWidth = displayUnits; }
-    void show() override { ++showCount; }
-    std::string text() const override { return text_; }
-    void setText(const std::string& text) override { text_ = text; }
-
-    double outerWidth = 0;
-    int showCount = 0;
-
-private:
-    std::string caption_ = "Trajectory Results";
-    std::string text_;
-};
+using FakeResultsWindow = MemoryResultsWindow;
 
 struct ShownMessage {
     std::string text;

@@ -32,7 +32,7 @@ using testing::TempDir;
 
 int pixels(double displayUnits, double dpi)
 {
-    return static_cast<int>(std::lround(displayUnitsToPixels(displayUnits, dpi)));
+    return displayUnitsToWholePixels(displayUnits, dpi);
 }
 
 bool hasColour(const QImage& image, Rgb colour)
