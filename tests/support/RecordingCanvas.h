@@ -26,12 +26,6 @@ public:
     double width() const override { return width_; }
     double height() const override { return height_; }
     void clear() override { ops.push_back(make(Kind::Clear)); }
-    void setDrawColor(Rgb color) override { color_ = color; }
-    void setFillColor(Rgb color) override { fillColor_ = color; }
-    void setFillStyle(FillStyle style) override { fill_ = style; }
-    void setLineWidth(int pixels) override { lineWidth_ = pixels; }
-    Rgb drawColor() const override { return color_; }
-    int lineWidth() const override { return lineWidth_; }
     void line(double x1, double y1, double x2, double y2) override
     {
         Op op = make(Kind::Line);
@@ -68,19 +62,15 @@ private:
     {
         Op op;
         op.kind = kind;
-        op.color = color_;
-        op.fillColor = fillColor_;
-        op.fill = fill_;
-        op.lineWidth = lineWidth_;
+        op.color = drawColor();
+        op.fillColor = fillColor();
+        op.fill = fillStyle();
+        op.lineWidth = lineWidth();
         return op;
     }
 
     double width_;
     double height_;
-    Rgb color_ = kBlack;
-    Rgb fillColor_ = kBlack;
-    FillStyle fill_ = FillStyle::Solid;
-    int lineWidth_ = 1;
 };
 
 } // namespace quillrow::testing

@@ -162,15 +162,15 @@ double ImageCanvas::toPixelY(double y) const
 
 int ImageCanvas::penWidth() const
 {
-    return std::max(1, lineWidth_);
+    return std::max(1, lineWidth());
 }
 
 void ImageCanvas::preparePainter(QPainter& painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(drawColor_), penWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (fillStyle_ == FillStyle::Solid) {
-        painter.setBrush(toQColor(fillColor_));
+    painter.setPen(QPen(toQColor(drawColor()), penWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (fillStyle() == FillStyle::Solid) {
+        painter.setBrush(toQColor(fillColor()));
     } else {
         painter.setBrush(Qt::NoBrush);
     }
@@ -246,13 +246,13 @@ void ImageCanvas::circleBySpans(double cx, double cy, double rx, double ry)
             pixels[x] = colour;
         }
     };
-    const QRgb fill = toQColor(fillColor_).rgb();
-    const QRgb pen = toQColor(drawColor_).rgb();
+    const QRgb fill = toQColor(fillColor()).rgb();
+    const QRgb pen = toQColor(drawColor()).rgb();
     const double halfPen = penWidth() / 2.0;
 
     for (int row = 0; row < image_.height(); ++row) {
         const double dy = row + 0.5 - cy;
-        if (fillStyle_ == FillStyle::Solid) {
+        if (fillStyle() == FillStyle::Solid) {
             const double half = halfSpan(rx, ry, dy);
             if (half >= 0) {
                 paintSpan(row, cx - half, cx + half, fill);

@@ -31,12 +31,6 @@ public:
     double width() const override { return scaleWidth_; }
     double height() const override { return scaleHeight_; }
     void clear() override;
-    void setDrawColor(Rgb color) override { drawColor_ = color; }
-    void setFillColor(Rgb color) override { fillColor_ = color; }
-    void setFillStyle(FillStyle style) override { fillStyle_ = style; }
-    void setLineWidth(int pixels) override { lineWidth_ = pixels; }
-    Rgb drawColor() const override { return drawColor_; }
-    int lineWidth() const override { return lineWidth_; }
 
     void line(double x1, double y1, double x2, double y2) override;
     void circle(double cx, double cy, double radius) override;
@@ -52,10 +46,6 @@ private:
     QImage image_;
     double scaleWidth_;
     double scaleHeight_;
-    Rgb drawColor_ = kBlack;
-    Rgb fillColor_ = kBlack;
-    FillStyle fillStyle_ = FillStyle::Solid;
-    int lineWidth_ = 1;
 };
 
 } // namespace quillrow

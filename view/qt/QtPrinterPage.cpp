@@ -85,22 +85,18 @@ bool QtPrinterPage::ready()
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
     painter_.setFont(font_);
-    applyPen();
     return true;
 }
 
 void QtPrinterPage::applyPen()
 {
-    if (!started_) {
-        return;
-    }
     // Under the display-unit window a pen width is in display units, so convert pixels.
-    const double widthInUnits = pixelsToDisplayUnits(lineWidth_, printer_->logicalDpiX());
-    QPen pen(toQColor(drawColor_));
+    const double widthInUnits = pixelsToDisplayUnits(lineWidth(), printer_->logicalDpiX());
+    QPen pen(toQColor(drawColor()));
     pen.setWidthF(widthInUnits);
     painter_.setPen(pen);
-    if (fillStyle_ == FillStyle::Solid) {
-        painter_.setBrush(toQColor(fillColor_));
+    if (fillStyle() == FillStyle::Solid) {
+        painter_.setBrush(toQColor(fillColor()));
     } else {
         painter_.setBrush(Qt::NoBrush);
     }
@@ -114,35 +110,12 @@ void QtPrinterPage::clear()
     painter_.fillRect(QRectF(0, 0, width(), height()), Qt::white);
 }
 
-void QtPrinterPage::setDrawColor(Rgb color)
-{
-    drawColor_ = color;
-    applyPen();
-}
-
-void QtPrinterPage::setFillColor(Rgb color)
-{
-    fillColor_ = color;
-    applyPen();
-}
-
-void QtPrinterPage::setFillStyle(FillStyle style)
-{
-    fillStyle_ = style;
-    applyPen();
-}
-
-void QtPrinterPage::setLineWidth(int pixels)
-{
-    lineWidth_ = pixels;
-    applyPen();
-}
-
 void QtPrinterPage::line(double x1, double y1, double x2, double y2)
 {
     if (!ready()) {
         return;
     }
+    applyPen();
     painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
@@ -151,6 +124,7 @@ void QtPrinterPage::circle(double cx, double cy, double radius)
     if (!ready()) {
         return;
     }
+    applyPen();
     painter_.drawEllipse(QPointF(cx, cy), radius, radius);
 }
 
@@ -176,7 +150,7 @@ void QtPrinterPage::printText(const std::string& text)
     const QStringList lines = textFromBytes(text).split(QLatin1Char('\n'));
     // A text that ends with a line break has no further line after it.
     const qsizetype count = text.empty() || text.back() != '\n' ? lines.size() : lines.size() - 1;
-    painter_.setPen(toQColor(drawColor_));
+    painter_.setPen(toQColor(drawColor()));
     for (qsizetype i = 0; i < count; ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r'))) {
@@ -185,7 +159,6 @@ void QtPrinterPage::printText(const std::string& text)
         painter_.drawText(QPointF(0, currentY_ + metrics.ascent()), line);
         currentY_ += metrics.lineSpacing();
     }
-    applyPen();
 }
 
 bool QtPrinterPage::endDocument()

@@ -31,13 +31,6 @@ public:
     double width() const override;
     double height() const override;
     void clear() override;
-    void setDrawColor(Rgb color) override;
-    void setFillColor(Rgb color) override;
-    void setFillStyle(FillStyle style) override;
-    // Pixels of the printer, e.g. 1/1200 inch at high resolution.
-    void setLineWidth(int pixels) override;
-    Rgb drawColor() const override { return drawColor_; }
-    int lineWidth() const override { return lineWidth_; }
     void line(double x1, double y1, double x2, double y2) override;
     void circle(double cx, double cy, double radius) override;
 
@@ -58,10 +51,6 @@ private:
     bool failed_ = false;
     bool ended_ = false;
 
-    Rgb drawColor_ = kBlack;
-    Rgb fillColor_ = kBlack;
-    FillStyle fillStyle_ = FillStyle::Solid;
-    int lineWidth_ = 1;
     QFont font_;
     double currentY_ = 0;
 };

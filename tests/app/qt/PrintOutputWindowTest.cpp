@@ -41,12 +41,6 @@ public:
     double width() const override { return 12240; }
     double height() const override { return 15840; }
     void clear() override {}
-    void setDrawColor(Rgb) override {}
-    void setFillColor(Rgb) override {}
-    void setFillStyle(FillStyle) override {}
-    void setLineWidth(int) override {}
-    Rgb drawColor() const override { return kBlack; }
-    int lineWidth() const override { return 1; }
     void line(double, double, double, double) override {}
     void circle(double, double, double) override {}
 
