@@ -1,6 +1,7 @@
 #include "view/WindowLayout.h"
 
 #include "core/NumberFormat.h"
+#include "view/Units.h"
 
 namespace quillrow {
 
@@ -27,6 +28,11 @@ MainLayout computeMainLayout(double outerWidth, double innerHeight, double curre
     layout.labelTop = innerHeight - kLabelFromBottom;
     layout.labelLeft = outerWidth - kLabelFromRight;
     return layout;
+}
+
+int surfacePicturePixels(double outerDisplayUnits, double dpi)
+{
+    return displayUnitsToWholePixels(outerDisplayUnits, dpi) - 2 * kSurfaceFramePixels;
 }
 
 } // namespace quillrow

@@ -15,6 +15,12 @@ inline constexpr double kFileLabelHeight = 375;
 
 // A drawing surface's coordinate scale is its outer size less this, display units.
 inline constexpr double kSurfaceScaleMargin = 48;
+// The sunken border around the target surface's picture, pixels on each side.
+inline constexpr int kSurfaceFramePixels = 2;
+
+// Pixels of the picture inside a target surface of the given outer size (display units)
+// on a screen of the given logical dots per inch.
+int surfacePicturePixels(double outerDisplayUnits, double dpi);
 
 // Sizes and places of the main window's controls, display units. The target surface's
 // left and top and the sizes of the Go button and the file label never change.

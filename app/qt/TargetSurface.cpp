@@ -13,8 +13,9 @@ namespace quillrow {
 TargetSurface::TargetSurface(QWidget* parent) : QFrame(parent), canvas_(0, 0, QSize())
 {
     setObjectName("picTarget");
-    // The classic sunken picture-box border, two pixels wide.
+    // The classic sunken picture-box border.
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setLineWidth(kSurfaceFramePixels);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -1,19 +1,17 @@
 // quillrow-report: the analysis of the Go button for many group files, without a window.
 
-#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/ReportTool.h"
-#include "view/Units.h"
+#include "view/WindowLayout.h"
 #include "view/qt/ImageCanvas.h"
 
 namespace {
 
-// The target surface at its design size, as the main window shows it at 96 dots per inch.
-constexpr double kSurfaceOuterSize = 5412;
-constexpr double kSurfaceBorder = 48;
+// The target surface is pictured at its design size, as the main window shows it at 96
+// dots per inch.
 constexpr double kScreenDpi = 96;
 
 } // namespace
@@ -31,8 +29,8 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const double scale = kSurfaceOuterSize - kSurfaceBorder;
-    const int pixels = quillrow::displayUnitsToWholePixels(scale, kScreenDpi);
+    const double scale = quillrow::kTargetDesignSize - quillrow::kSurfaceScaleMargin;
+    const int pixels = quillrow::surfacePicturePixels(quillrow::kTargetDesignSize, kScreenDpi);
     quillrow::ImageCanvas target(scale, scale, QSize(pixels, pixels));
     const quillrow::BitmapSaver saveBitmap = [&target](const std::string& path, std::string& error) {
         return target.saveBmp(path, error);

@@ -416,3 +416,20 @@ TEST_F(MainWindowTest, ExitClosesTheWindow)
 
 } // namespace
 } // namespace quillrow
+
+namespace quillrow {
+namespace {
+
+// quillrow-report pictures the surface with this rule; the widget must agree with it.
+TEST(TargetSurfacePicture, HasThePixelsOfItsSizeInsideTheBorder)
+{
+    TargetSurface surface;
+    surface.setDisplayGeometry(0, 0, kTargetDesignSize, 3000);
+    EXPECT_EQ(surface.canvas().image().width(),
+              surfacePicturePixels(kTargetDesignSize, surface.logicalDpiX()));
+    EXPECT_EQ(surface.canvas().image().height(), surfacePicturePixels(3000, surface.logicalDpiY()));
+    EXPECT_EQ(surface.canvas().width(), kTargetDesignSize - kSurfaceScaleMargin);
+}
+
+} // namespace
+} // namespace quillrow
