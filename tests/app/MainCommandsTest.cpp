@@ -90,6 +90,23 @@ TEST_F(MainCommandsTest, OpenReadsTheGroupEnablesSavingAndReports)
     EXPECT_EQ(canvas.of(Kind::Clear).size(), 1u);
 }
 
+TEST_F(MainCommandsTest, OverlongFileShowsTheLimitOnceAndLoadsThirtyTwoShots)
+{
+    std::string body;
+    for (int i = 0; i < 33; ++i) {
+        body += std::to_string(i) + ", 0\r\n";
+    }
+    ui.answer(groupFile("long.qrw", body));
+    commands.open();
+    EXPECT_EQ(ui.messageTexts(),
+              std::vector<std::string>{
+                  "Number of shots in file exceeds array limit.\\nUsing only the first 32 shots."});
+    EXPECT_EQ(g.gShotCount, 32);
+    EXPECT_FALSE(commands.window().mOpenFailed);
+    EXPECT_TRUE(commands.controls().saveItemsEnabled);
+    EXPECT_EQ(reportLine(4), "Number of Shots: 32");
+}
+
 TEST_F(MainCommandsTest, BitmapNamesAreNotReadAsGroupFiles)
 {
     ui.answer(dir.file("scan.bmp"));
