@@ -14,8 +14,10 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev
 
 .PHONY: run test test-sanitize build deps-run deps-test bench clean
 
+CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
 run: deps-run
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLROW_TESTS=OFF -DQUILLROW_BENCH=OFF
+	$(CONFIGURE) -DQUILLROW_TESTS=OFF -DQUILLROW_BENCH=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target quillrow
 	./$(BUILD)/quillrow
 
@@ -30,7 +32,7 @@ test-sanitize: deps-test
 		UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLROW_TESTS=ON -DQUILLROW_BENCH=ON
+	$(CONFIGURE) -DQUILLROW_TESTS=ON -DQUILLROW_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 bench: deps-test build

@@ -3,6 +3,7 @@
 #include <deque>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/UserInterface.h"
 

@@ -11,8 +11,6 @@
 
 namespace quillrow::testing {
 
-using FakeResultsWindow = MemoryResultsWindow;
-
 struct ShownMessage {
     std::string text;
     std::string title;
@@ -46,7 +44,7 @@ public:
     ResultsWindow& resultsWindow() override
     {
         if (!results) {
-            results = std::make_unique<FakeResultsWindow>();
+            results = std::make_unique<MemoryResultsWindow>();
             ++resultsCreated;
         }
         return *results;
@@ -68,7 +66,7 @@ public:
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
     std::deque<std::optional<std::string>> answers;
-    std::unique_ptr<FakeResultsWindow> results;
+    std::unique_ptr<MemoryResultsWindow> results;
     int resultsCreated = 0;
     int printDialogs = 0;
     std::unique_ptr<PrinterPage> printerPage;
