@@ -3,22 +3,24 @@
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc)
 
 # What building and running needs.
 RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins
 # What the tests and benchmarks need on top.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev
+# The tests also run under a locale with a decimal comma.
+TEST_LOCALE := de_DE.UTF-8
 
+.PHONY: run test test-sanitize release build deps-run deps-test bench clean
 
-
-.PHONY: run test test-sanitize build deps-run deps-test bench clean
-
-CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Our builds stop on any warning in our own code; a plain cmake build does not.
+CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLROW_WERROR=ON
 
 run: deps-run
 	$(CONFIGURE) -DQUILLROW_TESTS=OFF -DQUILLROW_BENCH=OFF
-	cmake --build $(BUILD) -j$(JOBS) --target quillrow
+	cmake --build $(BUILD) -j$(JOBS) --target quillrow quillrow-report
 	./$(BUILD)/quillrow
 
 test: deps-test build
@@ -26,7 +28,8 @@ test: deps-test build
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps-test
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLROW_SANITIZE=ON -DQUILLROW_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLROW_SANITIZE=ON -DQUILLROW_WERROR=ON \
+		-DQUILLROW_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 		UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
@@ -34,6 +37,12 @@ test-sanitize: deps-test
 build:
 	$(CONFIGURE) -DQUILLROW_TESTS=ON -DQUILLROW_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The optimised build that packagers make, with our warnings as errors, and its tests.
+release: deps-test
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLROW_WERROR=ON
+	cmake --build $(RELEASE_BUILD) -j$(JOBS)
+	cd $(RELEASE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 bench: deps-test build
 	./$(BUILD)/bench/quillrow_bench
@@ -43,6 +52,7 @@ deps-run:
 
 deps-test:
 	@./tools/install-packages $(TEST_PACKAGES)
+	@./tools/install-locale $(TEST_LOCALE)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

@@ -27,18 +27,30 @@ private:
     std::string text_;
 };
 
+// The text with every control character (bytes below 0x20, and 0x7F) written as "\xHH",
+// so that a name or a line of a file shown in a message keeps the message on one line
+// and cannot pass for another message or move a terminal's cursor.
+std::string escapeControlCharacters(const std::string& text);
+
 // The user interface of a program without windows: the open dialog answers with the
 // queued names in turn, every other dialog is cancelled, and each message box becomes one
-// line "<prefix>: <text>" on a stream.
+// line "<prefix>: <text>" on a stream, or "<prefix>: <file>: <text>" while a file is the
+// subject and the text does not name it yet.
 class HeadlessUi : public UserInterface {
 public:
     HeadlessUi(std::ostream& messages, std::string prefix) : messages_(messages), prefix_(std::move(prefix))
     {}
 
-    void messageBox(const std::string& text, const std::string&, MessageIcon) override
+    void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
+
+    // The file that the next messages are about, as the user named it (shownName) and as
+    // the commands were given it (openedName); a message that holds either names it already.
+    void setSubject(std::string shownName, std::string openedName)
     {
-        messages_ << prefix_ << ": " << text << '\n';
+        subjectShown_ = std::move(shownName);
+        subjectOpened_ = std::move(openedName);
     }
+    void clearSubject() { setSubject({}, {}); }
     std::optional<std::string> openFileDialog(const FileDialogRequest&) override
     {
         if (names_.empty()) {
@@ -58,6 +70,8 @@ public:
 private:
     std::ostream& messages_;
     std::string prefix_;
+    std::string subjectShown_;
+    std::string subjectOpened_;
     std::deque<std::string> names_;
     MemoryResultsWindow results_;
 };

@@ -1,6 +1,9 @@
 #include "app/ReportTool.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <new>
 #include <ostream>
 
 #include "app/HeadlessUi.h"
@@ -12,12 +15,55 @@ namespace quillrow {
 
 namespace {
 
-// The name as the open dialog would give it: an absolute path.
+// The name as the open dialog would give it: an absolute path. Nothing is normalised
+// away: after a symbolic link, ".." leads where the system takes it.
 std::string absoluteName(const std::string& file)
 {
     std::error_code error;
     const auto path = std::filesystem::absolute(file, error);
-    return error ? file : path.lexically_normal().string();
+    return error ? file : path.string();
+}
+
+bool endsWithIgnoringCase(const std::string& name, const std::string& suffix)
+{
+    if (name.size() < suffix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        const char c = name[name.size() - suffix.size() + i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// An option that writes a file takes only a name with its extension (lower case here,
+// any case given) that is none of the input files, however either is spelt.
+std::optional<std::string> checkOutputFile(const std::string& option, const std::string& path,
+                                           const std::string& extension,
+                                           const std::vector<std::string>& inputs)
+{
+    if (!endsWithIgnoringCase(path, extension)) {
+        return option + " " + path + ": the name must end in \"" + extension + "\"";
+    }
+    struct stat output {};
+    if (::stat(path.c_str(), &output) != 0) {
+        return std::nullopt;
+    }
+    for (const std::string& input : inputs) {
+        struct stat info {};
+        if (::stat(input.c_str(), &info) == 0 && sameFile(info, output)) {
+            return option + " " + path + " is the input file " + input + ": it would be overwritten";
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -28,7 +74,10 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+        if (arg.empty()) {
+            return UsageError{"an empty file name"};
+        }
+        if (optionsEnded || arg[0] != '-' || arg == "-") {
             options.files.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
@@ -43,6 +92,9 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
                 return UsageError{"--bmp needs the name of the bitmap to write"};
             }
             options.bitmapPath = args[++i];
+            if (options.bitmapPath.empty()) {
+                return UsageError{"--bmp needs the name of the bitmap to write"};
+            }
         } else {
             return UsageError{"unknown option " + arg};
         }
@@ -51,6 +103,16 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
         return UsageError{"no group file given"};
     }
     return options;
+}
+
+std::optional<UsageError> checkReportOutputs(const ReportOptions& options)
+{
+    if (!options.bitmapPath.empty()) {
+        if (auto problem = checkOutputFile("--bmp", options.bitmapPath, ".bmp", options.files)) {
+            return UsageError{*problem};
+        }
+    }
+    return std::nullopt;
 }
 
 const char* reportUsage()
@@ -74,24 +136,37 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
 
     int status = 0;
     for (const std::string& file : options.files) {
-        if (isBitmapName(file)) {
-            ui.messageBox(file + " is a scanned target: mark its shots in Quillrow's Shot Scanner first", "",
-                          MessageIcon::Exclamation);
+        const std::string opened = absoluteName(file);
+        ui.setSubject(file, opened);
+        ui.results().setText("");
+        try {
+            if (isBitmapName(file)) {
+                ui.messageBox(file + " is a scanned target: mark its shots in Quillrow's Shot Scanner first",
+                              "", MessageIcon::Exclamation);
+                status = 1;
+                continue;
+            }
+            ui.queueOpenName(opened);
+            if (options.openOnly) {
+                commands.open();
+            } else {
+                commands.go();
+            }
+            if (commands.window().mOpenFailed) {
+                status = 1;
+            }
+        } catch (const std::bad_alloc&) {
+            ui.messageBox("not enough memory to analyse the file", "", MessageIcon::Exclamation);
+            status = 1;
+            continue;
+        } catch (const std::exception& e) {
+            ui.messageBox(std::string("the analysis stopped: ") + e.what(), "", MessageIcon::Exclamation);
             status = 1;
             continue;
         }
-        ui.queueOpenName(absoluteName(file));
-        ui.results().setText("");
-        if (options.openOnly) {
-            commands.open();
-        } else {
-            commands.go();
-        }
-        if (commands.window().mOpenFailed) {
-            status = 1;
-        }
         out << ui.results().text();
     }
+    ui.clearSubject();
     out.flush();
 
     if (!options.bitmapPath.empty()) {

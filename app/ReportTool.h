@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,8 +25,14 @@ struct HelpRequested {};
 
 using ParsedArguments = std::variant<ReportOptions, UsageError, HelpRequested>;
 
-// Reads the command line of quillrow-report (without the program name).
+// Reads the command line of quillrow-report (without the program name). An empty name
+// is a usage error.
 ParsedArguments parseReportArguments(const std::vector<std::string>& args);
+
+// Checks, before anything is read or written, every file that an option would write:
+// its name must end in the option's extension (any case) and it must not be one of the
+// input files (the same file by device and inode, however either is spelt).
+std::optional<UsageError> checkReportOutputs(const ReportOptions& options);
 
 const char* reportUsage();
 
@@ -34,8 +41,9 @@ using BitmapSaver = std::function<bool(const std::string& path, std::string& err
 
 // Runs Open and Go's analysis on each file in turn, with the very commands of the main
 // window, and writes each file's final report to out. Message boxes become one line each
-// on err. Returns the exit status: 0 when every file was analysed, 1 when a file could
-// not be read or the bitmap not saved.
+// on err, naming the file they are about; whatever escapes the analysis of one file is
+// reported and the next file follows. Returns the exit status: 0 when every file was
+// analysed, 1 when a file could not be read or the bitmap not saved.
 int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
               std::ostream& err);
 

@@ -7,9 +7,10 @@
 namespace quillrow {
 
 namespace {
+// hypot neither overflows nor underflows in the squares.
 double distance(double dx, double dy)
 {
-    return std::sqrt(dx * dx + dy * dy);
+    return std::hypot(dx, dy);
 }
 } // namespace
 

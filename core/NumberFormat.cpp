@@ -1,11 +1,18 @@
 #include "core/NumberFormat.h"
 
 #include <array>
-#include <cfenv>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 
 namespace quillrow {
+
+namespace {
+
+// Significant digits a double is taken to before it is rounded for show, as spreadsheets do.
+constexpr int kSignificantDigits = 15;
+
+} // namespace
 
 std::string formatFixed3(double value)
 {
@@ -15,39 +22,56 @@ std::string formatFixed3(double value)
     if (std::isinf(value)) {
         return value < 0 ? "-inf" : "inf";
     }
-    const bool negative = std::signbit(value);
-    const double magnitude = std::fabs(value);
+    // "d.dddddddddddddde+XX": 15 significant digits, without the C library's locale.
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                            std::chars_format::scientific, kSignificantDigits - 1);
+    if (error != std::errc()) {
+        return "nan";
+    }
+    const std::string scientific(buffer.data(), end);
+    const size_t e = scientific.find('e');
+    std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
 
-    // The exact decimal expansion of a double has at most 1074 fraction digits; 1100 keeps
-    // every digit, so the rounding below sees the true value and finds exact ties.
-    // At most 309 integer digits, the point and 1100 decimals.
-    std::array<char, 1500> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.1100f", magnitude);
-    std::string digits(buffer.data(), static_cast<size_t>(length));
+    // Lay the digits out as integer part and exactly four decimals (one more than shown),
+    // so that a decimal digit string decides the rounding.
+    constexpr int kShown = 3;
+    const int integerDigits = exponent + 1; // may be 0 or negative for values below 1
+    std::string integerPart;
+    std::string fraction;
+    if (integerDigits > 0) {
+        if (static_cast<size_t>(integerDigits) > digits.size()) {
+            digits.append(static_cast<size_t>(integerDigits) - digits.size(), '0');
+        }
+        integerPart = digits.substr(0, static_cast<size_t>(integerDigits));
+        fraction = digits.substr(static_cast<size_t>(integerDigits));
+    } else {
+        integerPart = "0";
+        fraction = std::string(static_cast<size_t>(-integerDigits), '0') + digits;
+    }
+    fraction.resize(kShown + 1, '0');
 
-    const size_t point = digits.find('.');
-    std::string kept = digits.substr(0, point) + digits.substr(point + 1, 3); // integer + 3 decimals
-    const std::string rest = digits.substr(point + 4);
-    // Ties go away from zero, so the first dropped digit alone decides.
-    const bool roundUp = !rest.empty() && rest[0] >= '5';
-    if (roundUp) {
+    // Ties away from zero: the first dropped digit alone decides, since the digits are exact.
+    std::string kept = integerPart + fraction.substr(0, kShown);
+    if (fraction[kShown] >= '5') {
         size_t i = kept.size();
-        while (i > 0) {
+        for (;;) {
+            if (i == 0) {
+                kept.insert(kept.begin(), '1');
+                break;
+            }
             --i;
-            if (kept[i] == '9') {
-                kept[i] = '0';
-            } else {
+            if (kept[i] != '9') {
                 ++kept[i];
                 break;
             }
-            if (i == 0) {
-                kept.insert(kept.begin(), '1');
-            }
+            kept[i] = '0';
         }
     }
-    std::string text = kept.substr(0, kept.size() - 3) + "." + kept.substr(kept.size() - 3);
+    std::string text = kept.substr(0, kept.size() - kShown) + "." + kept.substr(kept.size() - kShown);
     const bool isZero = kept.find_first_not_of('0') == std::string::npos;
-    if (negative && !isZero) {
+    if (std::signbit(value) && !isZero) {
         text.insert(text.begin(), '-');
     }
     return text;
@@ -55,11 +79,8 @@ std::string formatFixed3(double value)
 
 double roundHalfEven(double value)
 {
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(previous);
-    return rounded;
+    // The default floating-point environment rounds to nearest, ties to even.
+    return std::nearbyint(value);
 }
 
 } // namespace quillrow

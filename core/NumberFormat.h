@@ -5,8 +5,11 @@
 namespace quillrow {
 
 // Formats a value with at least one integer digit and exactly three decimals
-// ("#0.000"): nearest thousandth, exact ties away from zero, a leading '-' for
-// negative values, and never "-0.000". Non-finite values print as "nan"/"inf"/"-inf".
+// ("#0.000"), as a spreadsheet shows it: the value is first taken to 15 significant
+// digits, then to the nearest thousandth with ties away from zero (0.3474999999999999
+// from a sum of measured shots gives 0.348). A leading '-' for negative values, never
+// "-0.000", '.' as the decimal point whatever the locale. Non-finite values print as
+// "nan"/"inf"/"-inf".
 std::string formatFixed3(double value);
 
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).

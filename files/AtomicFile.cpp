@@ -10,13 +10,20 @@
 #include <cstring>
 #include <fstream>
 
+#include "files/RegularFile.h"
+
 namespace quillrow {
 
 namespace {
 
+std::string failure(const char* what, const std::string& path, const std::string& reason)
+{
+    return std::string(what) + " " + path + ": " + reason;
+}
+
 std::string failure(const char* what, const std::string& path, int errorNumber)
 {
-    return std::string(what) + " " + path + ": " + std::strerror(errorNumber);
+    return failure(what, path, std::string(systemReason(errorNumber)));
 }
 
 // The folder that holds path, as the file system sees it: only '/' separates folders here.
@@ -81,24 +88,48 @@ std::string resolvedTarget(const std::string& path)
     return resolved;
 }
 
+// Why a whole-file write may not replace or create target, or "" when it may. A name that
+// is a FIFO or a device is never replaced by a regular file; a file or folder without a
+// write bit stays read-only for root too.
+std::string replaceRefusal(const std::string& target)
+{
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) {
+            return systemReason(EISDIR);
+        }
+        if (!S_ISREG(existing.st_mode)) {
+            return kNotARegularFile;
+        }
+        if (!hasWriteBit(existing.st_mode)) {
+            return systemReason(EACCES);
+        }
+        // Renaming would replace a file that the user may not write to; refuse as a plain
+        // write would.
+        if (::access(target.c_str(), W_OK) != 0) {
+            return systemReason(errno);
+        }
+    }
+    struct stat folder {};
+    if (::stat(containingFolder(target).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+        !hasWriteBit(folder.st_mode)) {
+        return systemReason(EACCES);
+    }
+    return {};
+}
+
 } // namespace
 
 bool replaceFile(const std::string& path, const std::string& data, std::string& error)
 {
     const std::string target = resolvedTarget(path);
-
+    const std::string refusal = replaceRefusal(target);
+    if (!refusal.empty()) {
+        error = failure("Cannot save", path, refusal);
+        return false;
+    }
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    if (replacing && S_ISDIR(existing.st_mode)) {
-        error = failure("Cannot save", path, EISDIR);
-        return false;
-    }
-    // Renaming would replace a file that the user may not write to; refuse as a plain
-    // write would.
-    if (replacing && ::access(target.c_str(), W_OK) != 0) {
-        error = failure("Cannot save", path, errno);
-        return false;
-    }
 
     std::string temporary = containingFolder(target) + "/.quillrow-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -144,12 +175,42 @@ bool replaceFile(const std::string& path, const std::string& data, std::string& 
 
 bool appendToFile(const std::string& path, const std::string& data, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = failure("Cannot append to", path, errno);
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    if (existed && S_ISREG(before.st_mode) && !hasWriteBit(before.st_mode)) {
+        error = failure("Cannot append to", path, EACCES);
         return false;
     }
+    if (!existed) {
+        struct stat folder {};
+        if (::stat(containingFolder(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+            !hasWriteBit(folder.st_mode)) {
+            error = failure("Cannot append to", path, EACCES);
+            return false;
+        }
+    }
+
+    std::string reason;
+    const int fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666, reason);
+    if (fd < 0) {
+        error = failure("Cannot append to", path, reason);
+        return false;
+    }
+    struct stat opened {};
+    const off_t size = ::fstat(fd, &opened) == 0 ? opened.st_size : 0;
+
     int problem = writeAll(fd, data);
+    if (problem == 0 && ::fsync(fd) != 0) {
+        problem = errno;
+    }
+    if (problem != 0) {
+        // A block cut short would corrupt the file: give it back what it held.
+        if (existed) {
+            [[maybe_unused]] const int truncated = ::ftruncate(fd, size);
+        } else {
+            ::unlink(path.c_str());
+        }
+    }
     if (::close(fd) != 0 && problem == 0) {
         problem = errno;
     }

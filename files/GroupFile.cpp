@@ -1,71 +1,96 @@
 #include "files/GroupFile.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "core/NumberFormat.h"
+#include "core/NumberParse.h"
 #include "files/AtomicFile.h"
+#include "files/RegularFile.h"
 
 namespace quillrow {
 
 namespace {
 
 // Reads a file line by line through a fixed buffer, so that nothing beyond the line at
-// hand is held in memory.
+// hand is held in memory. CR LF, LF and a lone CR each end a line.
 class LineReader {
 public:
-    explicit LineReader(std::FILE* file) : file_(file) {}
+    explicit LineReader(int fd) : fd_(fd) {}
 
-    enum class Status { Line, End, Error };
+    enum class Status { Line, End, TooLong, Error };
 
-    // The next line without its line end (LF, or CR LF).
+    // The next line without its line end. TooLong when it holds more than
+    // kMaxLineLength characters; Error with error() set when reading failed.
     Status next(std::string& line)
     {
         line.clear();
         bool any = false;
         for (;;) {
             if (pos_ == size_) {
-                size_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-                pos_ = 0;
+                if (!fill()) {
+                    return Status::Error;
+                }
                 if (size_ == 0) {
-                    if (std::ferror(file_)) {
-                        return Status::Error;
-                    }
-                    if (!any) {
-                        return Status::End;
-                    }
-                    break;
+                    return any ? Status::Line : Status::End;
+                }
+            }
+            if (afterCr_) {
+                afterCr_ = false;
+                if (buffer_[pos_] == '\n') {
+                    ++pos_;
+                    continue;
                 }
             }
             any = true;
-            const char* start = buffer_ + pos_;
-            const void* found = std::memchr(start, '\n', size_ - pos_);
-            if (found != nullptr) {
-                const size_t length = static_cast<size_t>(static_cast<const char*>(found) - start);
-                line.append(start, length);
-                pos_ += length + 1;
-                break;
+            size_t end = pos_;
+            while (end < size_ && buffer_[end] != '\r' && buffer_[end] != '\n') {
+                ++end;
             }
-            line.append(start, size_ - pos_);
-            pos_ = size_;
+            const size_t length = end - pos_;
+            if (line.size() + length > kMaxLineLength) {
+                return Status::TooLong;
+            }
+            line.append(buffer_ + pos_, length);
+            pos_ = end;
+            if (end < size_) {
+                afterCr_ = buffer_[end] == '\r';
+                ++pos_;
+                return Status::Line;
+            }
         }
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        return Status::Line;
     }
 
+    int error() const { return error_; }
+
 private:
-    std::FILE* file_;
+    bool fill()
+    {
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+            if (got >= 0) {
+                size_ = static_cast<size_t>(got);
+                pos_ = 0;
+                return true;
+            }
+            if (errno != EINTR) {
+                error_ = errno;
+                return false;
+            }
+        }
+    }
+
+    int fd_;
     char buffer_[65536];
     size_t size_ = 0;
     size_t pos_ = 0;
+    bool afterCr_ = false; // the last line ended with CR: an LF next belongs to it
+    int error_ = 0;
 };
 
 bool isBlankChar(char c)
@@ -84,77 +109,52 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+// One field of a shot line as a coordinate.
+enum class FieldProblem { None, NotANumber, OutOfRange, TooFar };
 
-// A decimal number: optional sign, digits with an optional point (at least one digit),
-// optional exponent. Nothing else: no "nan", "inf", hexadecimal or trailing characters.
-std::optional<double> parseNumber(std::string_view text)
+FieldProblem readCoordinate(std::string_view field, double& value)
 {
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
+    const ParsedNumber parsed = parseFileNumber(field);
+    switch (parsed.status) {
+    case ParsedNumber::Status::NotANumber:
+        return FieldProblem::NotANumber;
+    case ParsedNumber::Status::OutOfRange:
+        return FieldProblem::OutOfRange;
+    case ParsedNumber::Status::Ok:
+        break;
     }
-    size_t digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-        ++digits;
+    if (!(std::fabs(parsed.value) <= kMaxCoordinate)) {
+        return FieldProblem::TooFar;
     }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return std::nullopt;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        size_t exponentDigits = 0;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0) {
-            return std::nullopt;
-        }
-    }
-    if (i != text.size()) {
-        return std::nullopt;
-    }
-    // from_chars takes a '-' but no '+'.
-    const char* first = text.data() + (text.front() == '+' ? 1 : 0);
-    const char* last = text.data() + text.size();
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last) {
-        return std::nullopt;
-    }
-    return value;
+    value = parsed.value;
+    return FieldProblem::None;
 }
 
 // What one line of the shot part holds.
 struct ShotLine {
     enum class Kind {
-        Blank,     // nothing but spaces and tabs
-        Pair,      // "X, Y"
-        OpenPair,  // "X," with Y on a later line
-        Single,    // one number and no comma
-        NotPair,   // anything else without a bad number in it
-        BadNumber, // a field that is not a number
+        Blank,    // nothing but spaces and tabs
+        Pair,     // "X, Y"
+        OpenPair, // "X," with Y on a later line
+        Single,   // one number and no comma
+        NotPair,  // anything else without a bad number in it
+        BadField, // a field that is not a usable coordinate
     };
     Kind kind = Kind::Blank;
     double x = 0;
     double y = 0;
     std::string_view badField;
+    FieldProblem problem = FieldProblem::None;
 };
+
+ShotLine badField(std::string_view field, FieldProblem problem)
+{
+    ShotLine result;
+    result.kind = ShotLine::Kind::BadField;
+    result.badField = field;
+    result.problem = problem;
+    return result;
+}
 
 ShotLine classify(std::string_view line)
 {
@@ -165,10 +165,17 @@ ShotLine classify(std::string_view line)
         if (field.empty()) {
             return result;
         }
-        const auto value = parseNumber(field);
-        result.kind = value ? ShotLine::Kind::Single : ShotLine::Kind::NotPair;
-        result.x = value.value_or(0);
-        result.badField = value ? std::string_view() : field;
+        const FieldProblem problem = readCoordinate(field, result.x);
+        if (problem == FieldProblem::NotANumber) {
+            // A word on a line of its own is not a pair at all, unless a Y is awaited.
+            result.kind = ShotLine::Kind::NotPair;
+            result.badField = field;
+            return result;
+        }
+        if (problem != FieldProblem::None) {
+            return badField(field, problem);
+        }
+        result.kind = ShotLine::Kind::Single;
         return result;
     }
     if (line.find(',', comma + 1) != std::string_view::npos) {
@@ -181,24 +188,16 @@ ShotLine classify(std::string_view line)
         result.kind = ShotLine::Kind::NotPair;
         return result;
     }
-    const auto x = parseNumber(left);
-    if (!x) {
-        result.kind = ShotLine::Kind::BadNumber;
-        result.badField = left;
-        return result;
+    if (const FieldProblem problem = readCoordinate(left, result.x); problem != FieldProblem::None) {
+        return badField(left, problem);
     }
-    result.x = *x;
     if (right.empty()) {
         result.kind = ShotLine::Kind::OpenPair;
         return result;
     }
-    const auto y = parseNumber(right);
-    if (!y) {
-        result.kind = ShotLine::Kind::BadNumber;
-        result.badField = right;
-        return result;
+    if (const FieldProblem problem = readCoordinate(right, result.y); problem != FieldProblem::None) {
+        return badField(right, problem);
     }
-    result.y = *y;
     result.kind = ShotLine::Kind::Pair;
     return result;
 }
@@ -206,10 +205,13 @@ ShotLine classify(std::string_view line)
 std::string quotedField(std::string_view field)
 {
     constexpr size_t kShown = 30;
+    std::string text = "\"";
+    text.append(field.substr(0, kShown));
     if (field.size() > kShown) {
-        return "\"" + std::string(field.substr(0, kShown)) + "...\"";
+        text.append("...");
     }
-    return "\"" + std::string(field) + "\"";
+    text.append("\"");
+    return text;
 }
 
 std::string lineError(const std::string& path, long lineNumber, const std::string& what)
@@ -217,13 +219,33 @@ std::string lineError(const std::string& path, long lineNumber, const std::strin
     return "Cannot read " + path + ": line " + std::to_string(lineNumber) + " " + what + ".";
 }
 
-std::string notANumber(const std::string& path, long lineNumber, std::string_view field)
+std::string fieldError(const std::string& path, long lineNumber, std::string_view field, FieldProblem problem)
 {
-    return lineError(path, lineNumber, "holds " + quotedField(field) + ", which is not a number");
+    std::string what = "holds " + quotedField(field) + ", which is ";
+    switch (problem) {
+    case FieldProblem::OutOfRange:
+        what += "out of range";
+        break;
+    case FieldProblem::TooFar:
+        what += "out of range (more than " + std::to_string(static_cast<long>(kMaxCoordinate)) +
+                " from the origin)";
+        break;
+    case FieldProblem::NotANumber:
+    case FieldProblem::None:
+        what += "not a number";
+        break;
+    }
+    return lineError(path, lineNumber, what);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+std::string tooLong(const std::string& path, long lineNumber)
+{
+    return lineError(path, lineNumber, "is longer than " + std::to_string(kMaxLineLength) + " characters");
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
 };
 
 } // namespace
@@ -235,25 +257,24 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
         g.gShotCount = g.gShotCount < 0 ? 0 : kMaxShots;
     }
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    std::string reason;
+    const int fd = openRegularFile(path, O_RDONLY, 0, reason);
+    if (fd < 0) {
         result.failed = true;
-        result.message = "Cannot open " + path + ": " + std::strerror(errno);
+        result.message = "Cannot open " + path + ": " + reason;
         g.gKeptCount = g.gShotCount;
         return result;
     }
-    struct stat info {};
-    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
-        result.failed = true;
-        result.message = "Cannot open " + path + ": " + std::strerror(EISDIR);
-        g.gKeptCount = g.gShotCount;
-        return result;
-    }
+    const FdCloser closer{fd};
 
-    LineReader reader(file.get());
+    LineReader reader(fd);
     std::string line;
     header.clear();
     LineReader::Status status = reader.next(header);
+    long lineNumber = 1;
+    if (status == LineReader::Status::TooLong) {
+        header.clear();
+    }
 
     auto store = [&g](double x, double y) {
         const auto i = static_cast<size_t>(g.gShotCount);
@@ -270,10 +291,12 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
     double pendingX = 0;
     long pendingLine = 0;
 
-    long lineNumber = 1;
     while (status == LineReader::Status::Line) {
         status = reader.next(line);
         if (status != LineReader::Status::Line) {
+            if (status == LineReader::Status::TooLong) {
+                ++lineNumber;
+            }
             break;
         }
         ++lineNumber;
@@ -293,8 +316,9 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
                 continue;
             }
             result.failed = true;
-            if (shot.kind == ShotLine::Kind::NotPair && !shot.badField.empty()) {
-                result.message = notANumber(path, lineNumber, shot.badField);
+            if (shot.kind == ShotLine::Kind::BadField ||
+                (shot.kind == ShotLine::Kind::NotPair && !shot.badField.empty())) {
+                result.message = fieldError(path, lineNumber, shot.badField, shot.problem);
             } else {
                 result.message =
                     lineError(path, lineNumber,
@@ -316,8 +340,8 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
             pendingX = shot.x;
             pendingLine = lineNumber;
             continue;
-        case ShotLine::Kind::BadNumber:
-            result.message = notANumber(path, lineNumber, shot.badField);
+        case ShotLine::Kind::BadField:
+            result.message = fieldError(path, lineNumber, shot.badField, shot.problem);
             break;
         case ShotLine::Kind::NotPair:
         case ShotLine::Kind::Blank:
@@ -327,9 +351,12 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
         result.failed = true;
         break;
     }
-    if (status == LineReader::Status::Error) {
+    if (status == LineReader::Status::TooLong) {
         result.failed = true;
-        result.message = "Cannot read " + path + ": " + std::strerror(errno);
+        result.message = tooLong(path, lineNumber);
+    } else if (status == LineReader::Status::Error) {
+        result.failed = true;
+        result.message = "Cannot read " + path + ": " + systemReason(reader.error());
     }
     g.gKeptCount = g.gShotCount;
     return result;
@@ -350,7 +377,14 @@ std::string formatShotLine(double x, double y)
 
 std::string groupFileText(const ProgramState& g, const std::string& sourceName)
 {
-    std::string text = "From " + sourceName + "\r\n";
+    // The header is one line: a line break in the name would make the file unreadable.
+    std::string text = "From " + sourceName;
+    for (size_t i = 5; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            text[i] = ' ';
+        }
+    }
+    text += "\r\n";
     const int count = g.gShotCount < 0 ? 0 : (g.gShotCount > kMaxShots ? kMaxShots : g.gShotCount);
     for (int i = 0; i < count; ++i) {
         const auto index = static_cast<size_t>(i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,15 @@ namespace quillrow {
 inline constexpr const char* kShotLimitMessage =
     "Number of shots in file exceeds array limit.\\nUsing only the first 32 shots.";
 
+// No shot lies farther than this from the target's origin, in inches or centimetres; a
+// file holding one is refused rather than drawn and measured as infinities. Large enough
+// for any target, small enough to stay exact and finite through every conversion.
+inline constexpr double kMaxCoordinate = 100000;
+
+// No line of a group file is longer than this; a longer one (a file without line ends,
+// such as a disk image) is refused before it fills the memory.
+inline constexpr size_t kMaxLineLength = 65536;
+
 struct GroupReadResult {
     // True when reading ended in an error other than the end of the file.
     bool failed = false;
@@ -18,9 +28,12 @@ struct GroupReadResult {
 };
 
 // Reads the group file at path into the shot arrays of g, starting at index gShotCount
-// (Open sets it to 0 first), and the header line into header. Keeps to 32 shots, drops a
-// half-read last pair, skips blank lines. On an error the shots read before it stay held.
-// Always leaves gKeptCount equal to gShotCount. Header bytes are kept unchanged.
+// (Open sets it to 0 first), and the header line into header. CR LF, LF and a lone CR end
+// lines; fields are whole numbers with "." as the decimal point, at most kMaxCoordinate
+// from the origin. Keeps to 32 shots, drops a half-read last pair, skips blank lines.
+// Refuses at once what is not a regular file (a FIFO, a device). On an error the shots
+// read before it stay held. Always leaves gKeptCount equal to gShotCount. Header bytes
+// are kept unchanged.
 GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::string& header);
 
 // One shot line: X in "#0.000", ',', spaces so that Y starts at the 10th character, Y,
@@ -28,7 +41,8 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
 // after 9 spaces.
 std::string formatShotLine(double x, double y);
 
-// The whole file: "From " + sourceName, then every held shot in index order.
+// The whole file: "From " + sourceName (a line break in the name becomes a space), then
+// every held shot in index order.
 std::string groupFileText(const ProgramState& g, const std::string& sourceName);
 
 // Writes the group file, replacing path only once the new file is complete.

@@ -133,9 +133,32 @@ TEST_F(MainCommandsTest, FailedReadKeepsTheLabelAndBlocksSavingThePartialGroup)
     EXPECT_EQ(g.gShotCount, 1);
     EXPECT_EQ(commands.controls().fileLabel, "good.qrw");
     EXPECT_FALSE(commands.controls().saveItemsEnabled);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("bad.qrw"), std::string::npos);
-    EXPECT_NE(ui.messages[0].text.find("3"), std::string::npos); // the line number
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"Cannot read " + dir.file("bad.qrw") +
+                                                          ": line 3 is not a pair of numbers \"X, Y\"."});
+}
+
+TEST_F(MainCommandsTest, CentresThatAreTiesOnPaperRoundAsBySpreadsheet)
+{
+    // Ten shots at 0.347 and ten at 0.348: the mean is 0.3475 on paper and a hair below
+    // it in binary. The report rounds it, like a spreadsheet, to 0.348.
+    std::string body;
+    for (int i = 0; i < 10; ++i) {
+        body += "0.347, -0.1235\r\n0.348, -0.1235\r\n";
+    }
+    ui.answer(groupFile("twenty.qrw", body));
+    commands.go();
+    EXPECT_EQ(reportLine(9), "Group Center: (0.348, -0.124)");
+    EXPECT_EQ(reportLine(5), "Number of Fliers: 0");
+}
+
+TEST_F(MainCommandsTest, OpensAFileWithOldMacLineEndsWhole)
+{
+    ui.answer(dir.write("mac.qrw", "Mac\r1.5, 3.4\r-0.25, 2.33\r2, 1\r"));
+    commands.open();
+    EXPECT_FALSE(commands.window().mOpenFailed);
+    EXPECT_EQ(g.gShotCount, 3);
+    EXPECT_EQ(commands.window().mHeaderLine, "Mac");
+    EXPECT_TRUE(commands.controls().saveItemsEnabled);
 }
 
 TEST_F(MainCommandsTest, GoOnAHeaderOnlyFileReportsNoShotsFourTimes)

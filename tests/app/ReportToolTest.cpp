@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <new>
 #include <sstream>
 
 #include "app/ReportTool.h"
+#include "files/GroupFile.h"
 #include "support/RecordingCanvas.h"
 #include "support/TempDir.h"
 
@@ -22,9 +25,65 @@ TEST(ReportArguments, ParsesOptionsAndFiles)
     EXPECT_EQ(options.files, (std::vector<std::string>{"a.qrw", "--b.qrw"}));
 
     EXPECT_TRUE(std::holds_alternative<HelpRequested>(parseReportArguments({"--help"})));
-    const std::vector<std::vector<std::string>> wrong = {{}, {"--cm"}, {"--bmp"}, {"--colour", "a.qrw"}};
+    const std::vector<std::vector<std::string>> wrong = {
+        {}, {"--cm"}, {"--bmp"}, {"--colour", "a.qrw"}, {"a.qrw", ""}, {"--bmp", "", "a.qrw"}, {"--", ""}};
     for (const auto& args : wrong) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(parseReportArguments(args))) << args.size();
+    }
+}
+
+TEST(ReportOutputs, APictureNameMustEndInBmpAndBeNoInput)
+{
+    TempDir dir;
+    const std::string a = dir.write("a.qrw", "A\r\n1, 1\r\n");
+    const std::string scan = dir.write("scan.bmp", "BM");
+    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::create_hard_link(a, dir.file("a-link.bmp"));
+    std::filesystem::create_symlink(scan, dir.file("sub/scan-link.BMP"));
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+        std::string picture;
+        std::string problem; // "" when the names are accepted
+    } cases[] = {
+        {"a new bitmap", {a}, dir.file("out.bmp"), ""},
+        {"upper case", {a}, dir.file("OUT.BMP"), ""},
+        {"mixed case", {a}, dir.file("out.Bmp"), ""},
+        {"an existing bitmap that is no input", {a}, scan, ""},
+        {"the shell's expansion of *.qrw",
+         {dir.file("b.qrw")},
+         a,
+         "--bmp " + a + ": the name must end in \".bmp\""},
+        {"no extension",
+         {a},
+         dir.file("out"),
+         "--bmp " + dir.file("out") + ": the name must end in \".bmp\""},
+        {"a longer extension", {a}, "out.bmp.txt", "--bmp out.bmp.txt: the name must end in \".bmp\""},
+        {"the input itself",
+         {scan},
+         scan,
+         "--bmp " + scan + " is the input file " + scan + ": it would be overwritten"},
+        {"the input spelt another way",
+         {a, scan},
+         dir.file("sub/../scan.bmp"),
+         "--bmp " + dir.file("sub/../scan.bmp") + " is the input file " + scan + ": it would be overwritten"},
+        {"a hard link to an input",
+         {a},
+         dir.file("a-link.bmp"),
+         "--bmp " + dir.file("a-link.bmp") + " is the input file " + a + ": it would be overwritten"},
+        {"a symbolic link to an input",
+         {scan},
+         dir.file("sub/scan-link.BMP"),
+         "--bmp " + dir.file("sub/scan-link.BMP") + " is the input file " + scan +
+             ": it would be overwritten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportOptions options;
+        options.files = c.files;
+        options.bitmapPath = c.picture;
+        const auto problem = checkReportOutputs(options);
+        EXPECT_EQ(problem ? problem->message : "", c.problem);
     }
 }
 
@@ -102,8 +161,10 @@ TEST_F(ReportToolTest, UnreadableFilesAndBitmapsFailWithAMessageEach)
     ReportOptions options;
     options.files = {dir.file("missing.qrw"), "scan.bmp", good};
     EXPECT_EQ(run(options), 1);
-    EXPECT_NE(err.str().find("quillrow-report: Cannot open " + dir.file("missing.qrw")), std::string::npos);
-    EXPECT_NE(err.str().find("quillrow-report: scan.bmp"), std::string::npos);
+    EXPECT_EQ(err.str(), "quillrow-report: Cannot open " + dir.file("missing.qrw") +
+                             ": No such file or directory\n"
+                             "quillrow-report: scan.bmp is a scanned target: mark its shots in Quillrow's "
+                             "Shot Scanner first\n");
     EXPECT_NE(out.str().find("file : " + good + "\r\n"), std::string::npos);
     EXPECT_EQ(out.str().find("missing"), std::string::npos);
 }
@@ -120,4 +181,74 @@ TEST_F(ReportToolTest, AFailedBitmapSaveIsAnError)
     };
     EXPECT_EQ(runReport(options, canvas, failing, out, err), 1);
     EXPECT_EQ(err.str(), "quillrow-report: Cannot save x.bmp: No such file or directory\n");
+}
+
+TEST_F(ReportToolTest, EveryMessageNamesItsFileOnOneLine)
+{
+    const std::string headerOnly = dir.write("h.qrw", "Header only\r\n");
+    const std::string strange = dir.write("new\nline\x1b[31m.qrw", "x\r\nabc\r\n");
+    std::string lines = "M\r\n";
+    for (int i = 0; i < 33; ++i) {
+        lines += std::to_string(i % 4) + ", 2\r\n";
+    }
+    const std::string many = dir.write("many.qrw", lines);
+    ReportOptions options;
+    options.files = {headerOnly, strange, many};
+    EXPECT_EQ(run(options), 1);
+    const std::string noShots = "quillrow-report: " + headerOnly + ": No shot file opened!\n";
+    const std::string escaped = dir.file("new\\x0Aline\\x1B[31m.qrw");
+    EXPECT_EQ(err.str(), noShots + noShots + noShots + noShots + "quillrow-report: Cannot read " + escaped +
+                             ": line 2 is not a pair of numbers \"X, Y\".\n"
+                             "quillrow-report: " +
+                             many + ": " + kShotLimitMessage + "\n");
+    EXPECT_NE(out.str().find("Number of Shots: 32\r\n"), std::string::npos);
+}
+
+TEST_F(ReportToolTest, ANameIsOpenedAsTheSystemResolvesIt)
+{
+    // dir/lnk leads to dir/sub/inner, so dir/lnk/../g.qrw is dir/sub/g.qrw, not dir/g.qrw.
+    std::filesystem::create_directories(dir.file("sub/inner"));
+    std::filesystem::create_directory_symlink(dir.file("sub/inner"), dir.file("lnk"));
+    dir.write("g.qrw", "Beside the link\r\n1, 1\r\n");
+    dir.write("sub/g.qrw", "Where the link leads\r\n2, 2\r\n");
+    ReportOptions options;
+    options.files = {dir.file("lnk/../g.qrw")};
+    EXPECT_EQ(run(options), 0);
+    EXPECT_NE(out.str().find("file : " + dir.file("lnk/../g.qrw") + "\r\nWhere the link leads\r\n"),
+              std::string::npos)
+        << out.str();
+}
+
+namespace {
+
+// A target surface that runs out of memory on its first circle.
+class FailingCanvas : public RecordingCanvas {
+public:
+    void circle(double cx, double cy, double radius) override
+    {
+        if (!failed_) {
+            failed_ = true;
+            throw std::bad_alloc();
+        }
+        RecordingCanvas::circle(cx, cy, radius);
+    }
+
+private:
+    bool failed_ = false;
+};
+
+} // namespace
+
+TEST_F(ReportToolTest, WhatEscapesOneFileIsReportedAndTheNextFileFollows)
+{
+    const std::string first = dir.write("first.qrw", "First\r\n1, 1\r\n");
+    const std::string second = dir.write("second.qrw", "Second\r\n0, 0\r\n1, 0\r\n0, 1\r\n");
+    FailingCanvas failing;
+    ReportOptions options;
+    options.files = {first, second};
+    const BitmapSaver unused = [](const std::string&, std::string&) { return true; };
+    EXPECT_EQ(runReport(options, failing, unused, out, err), 1);
+    EXPECT_EQ(err.str(), "quillrow-report: " + first + ": not enough memory to analyse the file\n");
+    EXPECT_EQ(out.str().find("First"), std::string::npos);
+    EXPECT_NE(out.str().find("Second\r\nNumber of Shots: 3\r\n"), std::string::npos);
 }

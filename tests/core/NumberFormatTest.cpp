@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/NumberFormat.h"
 
 using quillrow::formatFixed3;
 using quillrow::roundHalfEven;
 
-TEST(FormatFixed3, FormatsToNearestThousandth)
+TEST(FormatFixed3, FormatsToNearestThousandthAsASpreadsheetDoes)
 {
     const struct {
         double value;
@@ -21,14 +22,26 @@ TEST(FormatFixed3, FormatsToNearestThousandth)
         {-123.456, "-123.456"},
         {9999.9996, "10000.000"}, // carries into a new integer digit
         {-999.9999, "-1000.000"},
+        {0.9995, "1.000"},
         {1.0625, "1.063"}, // exact binary tie: away from zero
         {-1.0625, "-1.063"},
-        {2.0005, "2.001"},  // stored just above the tie
-        {1.0005, "1.000"},  // stored just below the tie
+        {2.0005, "2.001"}, // stored just above the tie
+        // Ties on paper, stored just below them: 15 significant digits restore the tie.
+        {1.0005, "1.001"},
+        {1.2345, "1.235"},
+        {-1.2345, "-1.235"},
+        {0.3474999999999999, "0.348"}, // the mean of ten shots at 0.347 and ten at 0.348
+        {0.0005, "0.001"},
+        {-0.0005, "-0.001"},
+        {0.00049999999999, "0.000"}, // below the tie within 15 digits
+        {2.675, "2.675"},
         {-0.0004, "0.000"}, // rounds to zero: no minus sign
         {-0.0, "0.000"},
         {-1e-17, "0.000"}, // floating-point remainder after zeroing a group
+        {5e-324, "0.000"},
         {123456789.0, "123456789.000"},
+        {100000.0005, "100000.001"},
+        {254000.0, "254000.000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatFixed3(c.value), c.text) << "value " << c.value;
@@ -37,7 +50,8 @@ TEST(FormatFixed3, FormatsToNearestThousandth)
 
 TEST(FormatFixed3, LargeAndNonFiniteValuesDoNotFail)
 {
-    EXPECT_EQ(formatFixed3(1e300).size(), 301u + 4u);
+    EXPECT_EQ(formatFixed3(1e300), "1" + std::string(300, '0') + ".000");
+    EXPECT_EQ(formatFixed3(-1.7976931348623157e308).size(), 1u + 309u + 4u);
     EXPECT_EQ(formatFixed3(std::numeric_limits<double>::quiet_NaN()), "nan");
     EXPECT_EQ(formatFixed3(-std::numeric_limits<double>::infinity()), "-inf");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,21 +11,21 @@
 
 #include "TempFolder.h"
 #include "files/AtomicFile.h"
+#include "support/Unprivileged.h"
 
 using namespace quillrow;
 namespace fs = std::filesystem;
 
 namespace {
 
-class AtomicFile : public TempFolderTest {
-protected:
-    static mode_t modeOf(const std::string& file)
-    {
-        struct stat info {};
-        EXPECT_EQ(stat(file.c_str(), &info), 0) << file;
-        return info.st_mode & 07777;
-    }
-};
+mode_t modeOf(const std::string& file)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 07777;
+}
+
+class AtomicFile : public TempFolderTest {};
 
 } // namespace
 
@@ -129,24 +130,104 @@ TEST_F(AtomicFile, ReplaceThatCannotWriteEverythingLeavesTheOldFile)
     EXPECT_EQ(listing(), "old.txt");
 }
 
-TEST_F(AtomicFile, ReplaceRespectsMissingWritePermission)
-{
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may write anywhere";
-    }
-    writeBytes(path("readonly.txt"), "keep");
-    ASSERT_EQ(chmod(path("readonly.txt").c_str(), 0444), 0);
-    std::string error;
-    EXPECT_FALSE(replaceFile(path("readonly.txt"), "new", error));
-    EXPECT_EQ(error, "Cannot save " + path("readonly.txt") + ": Permission denied");
-    EXPECT_EQ(readBytes(path("readonly.txt")), "keep");
+namespace {
 
-    writeBytes(path("other.txt"), "keep");
-    ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
-    EXPECT_FALSE(replaceFile(path("other.txt"), "new", error));
-    EXPECT_EQ(error, "Cannot save " + path("other.txt") + ": Permission denied");
-    EXPECT_EQ(readBytes(path("other.txt")), "keep");
-    EXPECT_EQ(listing(), "other.txt readonly.txt");
+// A read-only file and a read-only folder refuse every write and keep what they hold.
+void expectReadOnlyRefused(const quillrow::testing::TempDir& dir)
+{
+    const std::string file = dir.write("readonly.txt", "keep");
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(replaceFile(file, "new", error));
+    EXPECT_EQ(error, "Cannot save " + file + ": Permission denied");
+    EXPECT_FALSE(appendToFile(file, "new", error));
+    EXPECT_EQ(error, "Cannot append to " + file + ": Permission denied");
+    EXPECT_EQ(quillrow::testing::TempDir::read(file), "keep");
+    EXPECT_EQ(modeOf(file), 0444u);
+
+    fs::create_directory(dir.file("locked"));
+    const std::string inside = dir.write("locked/other.txt", "keep");
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0555), 0);
+    EXPECT_FALSE(replaceFile(inside, "new", error));
+    EXPECT_EQ(error, "Cannot save " + inside + ": Permission denied");
+    EXPECT_FALSE(replaceFile(dir.file("locked/new.txt"), "new", error));
+    EXPECT_FALSE(appendToFile(dir.file("locked/new.txt"), "new", error));
+    EXPECT_EQ(error, "Cannot append to " + dir.file("locked/new.txt") + ": Permission denied");
+    EXPECT_EQ(quillrow::testing::TempDir::read(inside), "keep");
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0755), 0);
+    EXPECT_EQ(dir.listing(), "locked readonly.txt");
+    EXPECT_EQ(fs::exists(dir.file("locked/new.txt")), false);
+}
+
+} // namespace
+
+TEST_F(AtomicFile, ReadOnlyFilesAndFoldersAreKeptForEveryUser)
+{
+    // As whoever runs the tests, root included: no write bit means read-only.
+    expectReadOnlyRefused(dir_);
+    // And as a user whom the system itself refuses.
+    quillrow::testing::runAsUnprivilegedUser([] {
+        const quillrow::testing::TempDir dir;
+        expectReadOnlyRefused(dir);
+    });
+}
+
+TEST_F(AtomicFile, AnotherUsersFileInASharedFolderIsNotReplaced)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a file that belongs to another user";
+    }
+    // A folder everyone may write to, and a file there that only root may write.
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+    const std::string file = path("roots.txt");
+    writeBytes(file, "keep");
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    quillrow::testing::runAsUnprivilegedUser([file] {
+        std::string error;
+        EXPECT_FALSE(replaceFile(file, "new", error));
+        EXPECT_EQ(error, "Cannot save " + file + ": Permission denied");
+    });
+    EXPECT_EQ(readBytes(file), "keep");
+    EXPECT_EQ(listing(), "roots.txt");
+}
+
+TEST_F(AtomicFile, WhatIsNotARegularFileIsNeverWrittenOrReplaced)
+{
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0666), 0);
+    fs::create_symlink("/dev/null", path("null-link"));
+    const struct {
+        const char* name;
+        std::string file;
+        fs::file_type type;
+    } cases[] = {
+        {"a FIFO without a reader", path("pipe"), fs::file_type::fifo},
+        {"a device", "/dev/null", fs::file_type::character},
+        {"a link to a device", path("null-link"), fs::file_type::character},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(replaceFile(c.file, "data", error));
+        EXPECT_EQ(error, "Cannot save " + c.file + ": not a regular file");
+        EXPECT_FALSE(appendToFile(c.file, "data", error));
+        EXPECT_EQ(error, "Cannot append to " + c.file + ": not a regular file");
+        EXPECT_EQ(fs::status(c.file).type(), c.type);
+    }
+    EXPECT_EQ(listing(), "null-link pipe");
+}
+
+TEST_F(AtomicFile, AppendToAFifoWithAReaderIsRefusedWithoutBlocking)
+{
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string error;
+    EXPECT_FALSE(appendToFile(fifo, "data", error));
+    EXPECT_EQ(error, "Cannot append to " + fifo + ": not a regular file");
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0); // nothing reached the reader
+    close(reader);
 }
 
 TEST_F(AtomicFile, AppendCreatesThenAddsToTheEnd)
@@ -171,7 +252,7 @@ TEST_F(AtomicFile, AppendReportsWhyItFailed)
         {"a folder", path("taken"), "Cannot append to " + path("taken") + ": Is a directory"},
         {"a missing folder", path("none/log.txt"),
          "Cannot append to " + path("none/log.txt") + ": No such file or directory"},
-        {"a full device", "/dev/full", "Cannot append to /dev/full: No space left on device"},
+        {"a device", "/dev/full", "Cannot append to /dev/full: not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,4 +264,31 @@ TEST_F(AtomicFile, AppendReportsWhyItFailed)
         EXPECT_EQ(error, c.error);
     }
     EXPECT_EQ(listing(), "taken");
+}
+
+TEST_F(AtomicFile, AppendThatFailsPartWayLeavesTheFileAsItWas)
+{
+    // A file-size limit stops the write part way, as a full disk would.
+    const std::string file = path("log.txt");
+    writeBytes(file, "old block\r\n");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::string error;
+    const bool appended = appendToFile(file, std::string(1000, 'n'), error);
+    std::string newError;
+    const bool created = appendToFile(path("new.txt"), std::string(1000, 'n'), newError);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(error, "Cannot append to " + file + ": File too large");
+    EXPECT_EQ(readBytes(file), "old block\r\n");
+    EXPECT_FALSE(created);
+    EXPECT_EQ(newError, "Cannot append to " + path("new.txt") + ": File too large");
+    EXPECT_EQ(listing(), "log.txt");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "TempFolder.h"
 #include "files/GroupFile.h"
+#include "support/Unprivileged.h"
 
 using namespace quillrow;
 
@@ -54,6 +56,18 @@ std::vector<ReadCase> readCases()
         return "Cannot read @: line " + std::to_string(line) + " holds \"" + field +
                "\", which is not a number.";
     };
+    const auto outOfRange = [](int line, const std::string& field) {
+        return "Cannot read @: line " + std::to_string(line) + " holds \"" + field +
+               "\", which is out of range.";
+    };
+    const auto tooFar = [](int line, const std::string& field) {
+        return "Cannot read @: line " + std::to_string(line) + " holds \"" + field +
+               "\", which is out of range (more than 100000 from the origin).";
+    };
+    const auto tooLong = [](int line) {
+        return "Cannot read @: line " + std::to_string(line) + " is longer than 65536 characters.";
+    };
+    const std::string longest(65536, 'h');
     return {
         {"header only", "From C:\\t\\a.qrw\r\n", "From C:\\t\\a.qrw", {}, false, ""},
         {"empty file", "", "", {}, false, ""},
@@ -61,7 +75,33 @@ std::vector<ReadCase> readCases()
         {"one shot", "h\r\n1.500,   3.400\r\n", "h", {{1.5, 3.4}}, false, ""},
         {"last line without line end", "h\r\n1, 2\r\n3, 4", "h", {{1, 2}, {3, 4}}, false, ""},
         {"LF line ends", "h\n1.5, 3.4\n-2, 0\n", "h", {{1.5, 3.4}, {-2, 0}}, false, ""},
-        {"mixed line ends", "h\n1.5, 3.4\r\n-2, 0\n", "h", {{1.5, 3.4}, {-2, 0}}, false, ""},
+        {"lone CR line ends",
+         "Mac\r1.5, 3.4\r-0.25, 2.33\r2, 1\r",
+         "Mac",
+         {{1.5, 3.4}, {-0.25, 2.33}, {2, 1}},
+         false,
+         ""},
+        {"lone CR line ends, last line without", "h\r1, 2\r3, 4", "h", {{1, 2}, {3, 4}}, false, ""},
+        {"mixed line ends", "h\n1.5, 3.4\r\n-2, 0\r5, 6\n", "h", {{1.5, 3.4}, {-2, 0}, {5, 6}}, false, ""},
+        {"CR CR LF is a blank line", "h\r\r\n1, 2\r\r\n", "h", {{1, 2}}, false, ""},
+        {"lone CR: line numbers count it", "h\r1, 2\rabc\r", "h", {{1, 2}}, true, notPair(3)},
+        {"CR LF across the read buffer",
+         longest.substr(1) + "\r\nabc\r\n",
+         longest.substr(1),
+         {},
+         true,
+         notPair(2)},
+        {"header of the longest length", longest + "\r\n1, 2\r\n", longest, {{1, 2}}, false, ""},
+        {"header too long", longest + "h\r\n1, 2\r\n", "", {}, true, tooLong(1)},
+        {"no line end at all", std::string(200000, '\0'), "", {}, true, tooLong(1)},
+        {"shot line too long",
+         "h\r\n1, 2\r\n" + std::string(70000, ' ') + "3, 4\r\n",
+         "h",
+         {{1, 2}},
+         true,
+         tooLong(3)},
+        {"a comma between two numbers is the separator", "h\r\n1,5\r\n", "h", {{1, 5}}, false, ""},
+        {"decimal commas are not numbers", "h\r\n1,5, 2,5\r\n", "h", {}, true, notPair(2)},
         {"32 shots", "h\r\n" + shotLines(32), "h", expectedShots(32), false, ""},
         {"32 shots then blank lines", "h\r\n" + shotLines(32) + "\r\n  \r\n", "h", expectedShots(32), false,
          ""},
@@ -106,7 +146,13 @@ std::vector<ReadCase> readCases()
          {{1, 2}},
          false,
          ""},
-        {"header keeps inner CR and spaces", "  a\rb  \r\n", "  a\rb  ", {}, false, ""},
+        {"header keeps tabs and spaces", "  a\tb  \r\n", "  a\tb  ", {}, false, ""},
+        {"NUL bytes in a field",
+         std::string("h\r\n1\0, 2\r\n", 10),
+         "h",
+         {},
+         true,
+         notNumber(2, std::string("1\0", 2))},
         {"bad line", "h\r\n1, 2\r\n3, 4\r\nabc\r\n5, 6\r\n", "h", {{1, 2}, {3, 4}}, true, notPair(4)},
         {"bad X field", "h\r\n1, 2\r\nx1, 4\r\n5, 6\r\n", "h", {{1, 2}}, true, notNumber(3, "x1")},
         {"bad Y field", "h\r\n\r\n1, 2\r\n3, 4.5.6\r\n", "h", {{1, 2}}, true, notNumber(4, "4.5.6")},
@@ -114,7 +160,13 @@ std::vector<ReadCase> readCases()
         {"nan", "h\r\nnan, 2\r\n", "h", {}, true, notNumber(2, "nan")},
         {"infinity", "h\r\n1, inf\r\n", "h", {}, true, notNumber(2, "inf")},
         {"hexadecimal", "h\r\n0x10, 2\r\n", "h", {}, true, notNumber(2, "0x10")},
-        {"out of range", "h\r\n1, 2\r\n1e999, 2\r\n", "h", {{1, 2}}, true, notNumber(3, "1e999")},
+        {"too large for a double", "h\r\n1, 2\r\n1e999, 2\r\n", "h", {{1, 2}}, true, outOfRange(3, "1e999")},
+        {"too small for a double", "h\r\n1, 1e-400\r\n", "h", {}, true, outOfRange(2, "1e-400")},
+        {"far from any target", "h\r\n1e200, 0\r\n-1e200, 0\r\n", "h", {}, true, tooFar(2, "1e200")},
+        {"Y far from any target", "h\r\n0, -100000.001\r\n", "h", {}, true, tooFar(2, "-100000.001")},
+        {"split Y far from any target", "h\r\n-1234.5,\r\n  1e6\r\n", "h", {}, true, tooFar(3, "1e6")},
+        {"lone number far away in the middle", "h\r\n2e5\r\n1, 2\r\n", "h", {}, true, tooFar(2, "2e5")},
+        {"the largest coordinates", "h\r\n100000, -100000.000\r\n", "h", {{100000, -100000}}, false, ""},
         {"space inside a number", "h\r\n- 1, 2\r\n", "h", {}, true, notNumber(2, "- 1")},
         {"bare exponent", "h\r\n1e, 2\r\n", "h", {}, true, notNumber(2, "1e")},
         {"long bad field is shortened",
@@ -133,7 +185,6 @@ std::vector<ReadCase> readCases()
          true,
          "Cannot read @: line 3 should hold only the Y of the shot on line 2."},
         {"split pair followed by a word", "h\r\n-1234.5,\r\nabc\r\n", "h", {}, true, notNumber(3, "abc")},
-        {"old Mac line ends read as one header line", "h\r1, 2\r", "h\r1, 2", {}, false, ""},
     };
 }
 
@@ -205,6 +256,8 @@ TEST_F(GroupFileRead, AddsAfterTheShotsAlreadyHeldAndKeepsToTheLimit)
 
 TEST_F(GroupFileRead, ReportsFilesThatCannotBeOpened)
 {
+    ASSERT_EQ(mkfifo(path("pipe.qrw").c_str(), 0644), 0);
+    std::filesystem::create_symlink(path("pipe.qrw"), path("link.qrw"));
     const struct {
         const char* name;
         std::string file;
@@ -214,6 +267,10 @@ TEST_F(GroupFileRead, ReportsFilesThatCannotBeOpened)
         {"missing folder", path("no/g.qrw"),
          "Cannot open " + path("no/g.qrw") + ": No such file or directory"},
         {"a folder", dir_.path(), "Cannot open " + dir_.path() + ": Is a directory"},
+        // Neither may block: a FIFO without a writer would wait for ever.
+        {"a FIFO", path("pipe.qrw"), "Cannot open " + path("pipe.qrw") + ": not a regular file"},
+        {"a link to a FIFO", path("link.qrw"), "Cannot open " + path("link.qrw") + ": not a regular file"},
+        {"an endless device", "/dev/zero", "Cannot open /dev/zero: not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,17 +284,17 @@ TEST_F(GroupFileRead, ReportsFilesThatCannotBeOpened)
     }
 }
 
-TEST_F(GroupFileRead, ReportsAFileWithoutReadPermission)
+TEST(GroupFileReadPermission, ReportsAFileWithoutReadPermission)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
-    const std::string file = path("locked.qrw");
-    writeBytes(file, "h\r\n1, 2\r\n");
-    std::filesystem::permissions(file, std::filesystem::perms::none);
-    ProgramState g;
-    std::string header;
-    const GroupReadResult result = readGroupFile(file, g, header);
-    EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.message.value_or(""), "Cannot open " + file + ": Permission denied");
+    quillrow::testing::runAsUnprivilegedUser([] {
+        quillrow::testing::TempDir dir;
+        const std::string file = dir.write("locked.qrw", "h\r\n1, 2\r\n");
+        std::filesystem::permissions(file, std::filesystem::perms::none);
+        ProgramState g;
+        std::string header;
+        const GroupReadResult result = readGroupFile(file, g, header);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.message.value_or(""), "Cannot open " + file + ": Permission denied");
+        EXPECT_EQ(g.gShotCount, 0);
+    });
 }

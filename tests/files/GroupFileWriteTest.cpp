@@ -5,6 +5,7 @@
 
 #include "TempFolder.h"
 #include "core/NumberFormat.h"
+#include "core/NumberParse.h"
 #include "files/GroupFile.h"
 
 using namespace quillrow;
@@ -96,7 +97,8 @@ TEST_F(GroupFileWrite, ReadsBackWhatItWrote)
     g.gShotCount = static_cast<int16_t>(shots.size());
     const std::string file = path("round.qrw");
     std::string error;
-    ASSERT_TRUE(writeGroupFile(file, "C:\\scans\\target 1.bmp", g, error)) << error;
+    // A line break in the name must not split the header: the file would not read back.
+    ASSERT_TRUE(writeGroupFile(file, "C:\\scans\\target\r\n1.bmp", g, error)) << error;
 
     ProgramState back;
     std::string header;
@@ -104,17 +106,17 @@ TEST_F(GroupFileWrite, ReadsBackWhatItWrote)
 
     EXPECT_FALSE(result.failed);
     EXPECT_FALSE(result.message.has_value());
-    EXPECT_EQ(header, "From C:\\scans\\target 1.bmp");
+    EXPECT_EQ(header, "From C:\\scans\\target  1.bmp");
     ASSERT_EQ(back.gShotCount, g.gShotCount);
     EXPECT_EQ(back.gKeptCount, g.gShotCount);
     for (size_t i = 0; i < shots.size(); ++i) {
-        EXPECT_EQ(back.gShotX[i], std::stod(formatFixed3(shots[i].first))) << "shot " << i;
-        EXPECT_EQ(back.gShotY[i], std::stod(formatFixed3(shots[i].second))) << "shot " << i;
+        EXPECT_EQ(back.gShotX[i], parseFileNumber(formatFixed3(shots[i].first)).value) << "shot " << i;
+        EXPECT_EQ(back.gShotY[i], parseFileNumber(formatFixed3(shots[i].second)).value) << "shot " << i;
         EXPECT_EQ(back.gShotFlag[i], kKept) << "shot " << i;
     }
     // A second round gives the same bytes.
     const std::string again = path("again.qrw");
-    ASSERT_TRUE(writeGroupFile(again, "C:\\scans\\target 1.bmp", back, error)) << error;
+    ASSERT_TRUE(writeGroupFile(again, "C:\\scans\\target\r\n1.bmp", back, error)) << error;
     EXPECT_EQ(readBytes(again), readBytes(file));
 }
 

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <initializer_list>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
-#include <QFile>
 #include <QImageWriter>
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
-#include <QSaveFile>
+
+#include "files/AtomicFile.h"
 
 namespace quillrow {
 
@@ -121,23 +122,15 @@ void ImageCanvas::resize(double scaleWidth, double scaleHeight, QSize pixelSize)
 
 bool ImageCanvas::saveBmp(const std::string& path, std::string& error) const
 {
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    const auto fail = [&](const QString& reason) {
-        error = "Cannot save " + path + ": " + reason.toStdString();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail(file.errorString());
-    }
-    QImageWriter writer(&file, "BMP");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "BMP");
     if (!writer.write(image_)) {
-        file.cancelWriting();
-        return fail(writer.errorString());
+        error = "Cannot save " + path + ": " + writer.errorString().toStdString();
+        return false;
     }
-    if (!file.commit()) {
-        return fail(file.errorString());
-    }
-    return true;
+    return replaceFile(path, bytes.toStdString(), error);
 }
 
 void ImageCanvas::clear()

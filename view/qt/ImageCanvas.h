@@ -24,8 +24,10 @@ public:
 
     const QImage& image() const { return image_; }
 
-    // Writes the picture as a 24-bit Windows bitmap, replacing path only once the new file
-    // is complete. On failure returns false and sets error to "Cannot save <path>: <reason>".
+    // Writes the picture as a 24-bit Windows bitmap through the atomic writer (replaceFile):
+    // path is replaced only once the new file is complete, and never when it is read-only
+    // or not a regular file. On failure returns false and sets error to
+    // "Cannot save <path>: <reason>".
     bool saveBmp(const std::string& path, std::string& error) const;
 
     double width() const override { return scaleWidth_; }

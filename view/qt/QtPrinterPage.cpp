@@ -1,5 +1,6 @@
 #include "view/qt/QtPrinterPage.h"
 
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -22,6 +23,15 @@ QColor toQColor(Rgb color)
     return QColor(color.red, color.green, color.blue);
 }
 
+// Courier 10 point until a command chooses another font.
+QFont reportFont()
+{
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(10 * kUnitsPerPoint);
+    return font;
+}
+
 } // namespace
 
 QString textFromBytes(const std::string& bytes)
@@ -35,7 +45,8 @@ QString textFromBytes(const std::string& bytes)
     return text;
 }
 
-QtPrinterPage::QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer) : printer_(std::move(printer))
+QtPrinterPage::QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer)
+    : printer_(std::move(printer)), device_(printer_.get()), font_(reportFont())
 {
     // Full-page mode puts the origin at the paper's corner and ignores a printer's
     // minimum margins.
@@ -43,10 +54,9 @@ QtPrinterPage::QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer) : print
     layout.setMode(QPageLayout::FullPageMode);
     layout.setMargins(QMarginsF(0, 0, 0, 0));
     printer_->setPageLayout(layout);
-    font_.setFamily(QStringLiteral("Courier"));
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setPixelSize(10 * kUnitsPerPoint);
 }
+
+QtPrinterPage::QtPrinterPage(QImage& sheet) : device_(&sheet), font_(reportFont()) {}
 
 QtPrinterPage::~QtPrinterPage()
 {
@@ -58,12 +68,12 @@ QtPrinterPage::~QtPrinterPage()
 
 double QtPrinterPage::width() const
 {
-    return pixelsToDisplayUnits(printer_->width(), printer_->logicalDpiX());
+    return pixelsToDisplayUnits(device_->width(), device_->logicalDpiX());
 }
 
 double QtPrinterPage::height() const
 {
-    return pixelsToDisplayUnits(printer_->height(), printer_->logicalDpiY());
+    return pixelsToDisplayUnits(device_->height(), device_->logicalDpiY());
 }
 
 bool QtPrinterPage::ready()
@@ -74,13 +84,13 @@ bool QtPrinterPage::ready()
     if (started_) {
         return true;
     }
-    if (!painter_.begin(printer_.get())) {
+    if (!painter_.begin(device_)) {
         failed_ = true;
         return false;
     }
     started_ = true;
     // One display unit is 1/1440 inch of paper, whatever the printer's resolution.
-    painter_.setViewport(0, 0, printer_->logicalDpiX(), printer_->logicalDpiY());
+    painter_.setViewport(0, 0, device_->logicalDpiX(), device_->logicalDpiY());
     painter_.setWindow(0, 0, kUnitsPerInch, kUnitsPerInch);
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
@@ -91,7 +101,7 @@ bool QtPrinterPage::ready()
 void QtPrinterPage::applyPen()
 {
     // Under the display-unit window a pen width is in display units, so convert pixels.
-    const double widthInUnits = pixelsToDisplayUnits(lineWidth(), printer_->logicalDpiX());
+    const double widthInUnits = pixelsToDisplayUnits(lineWidth(), device_->logicalDpiX());
     QPen pen(toQColor(drawColor()));
     pen.setWidthF(widthInUnits);
     painter_.setPen(pen);
@@ -146,7 +156,7 @@ void QtPrinterPage::printText(const std::string& text)
     if (!ready()) {
         return;
     }
-    const QFontMetricsF metrics(font_, printer_.get());
+    const QFontMetricsF metrics(font_, device_);
     const QStringList lines = textFromBytes(text).split(QLatin1Char('\n'));
     // A text that ends with a line break has no further line after it.
     const qsizetype count = text.empty() || text.back() != '\n' ? lines.size() : lines.size() - 1;

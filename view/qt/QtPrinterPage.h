@@ -9,7 +9,9 @@
 
 #include "view/PrinterPage.h"
 
+class QImage;
 class QPagedPaintDevice;
+class QPaintDevice;
 
 namespace quillrow {
 
@@ -24,6 +26,9 @@ QString textFromBytes(const std::string& bytes);
 class QtPrinterPage : public PrinterPage {
 public:
     explicit QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer);
+    // A sheet of paper pictured in an image, whose dots per metre give its resolution.
+    // The image must outlive the page.
+    explicit QtPrinterPage(QImage& sheet);
     ~QtPrinterPage() override;
     QtPrinterPage(const QtPrinterPage&) = delete;
     QtPrinterPage& operator=(const QtPrinterPage&) = delete;
@@ -46,6 +51,7 @@ private:
     void applyPen();
 
     std::unique_ptr<QPagedPaintDevice> printer_;
+    QPaintDevice* device_; // the printer, or the sheet
     QPainter painter_;
     bool started_ = false;
     bool failed_ = false;

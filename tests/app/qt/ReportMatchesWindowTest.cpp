@@ -2,45 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <QPointer>
 #include <QPushButton>
 #include <sstream>
 
 #include "app/ReportTool.h"
 #include "app/qt/MainWindow.h"
-#include "app/qt/PrintOutputWindow.h"
+#include "support/RealResultsUi.h"
 #include "support/RecordingCanvas.h"
-#include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
 namespace {
 
-// Scripted dialogs, but the real results window.
-class RealResultsUi : public testing::ScriptedUi {
-public:
-    explicit RealResultsUi(ProgramState& state) : state_(state) {}
-    ~RealResultsUi() override { delete window_; }
-    ResultsWindow& resultsWindow() override
-    {
-        if (window_ == nullptr) {
-            window_ = new PrintOutputWindow(state_, *this);
-        }
-        return *window_;
-    }
-
-private:
-    ProgramState& state_;
-    QPointer<PrintOutputWindow> window_;
-};
+using testing::RealResultsUi;
 
 TEST(ReportMatchesWindow, SameTextAfterGo)
 {
     testing::TempDir dir;
-    const std::string path = dir.write("group.qrw", "Ten-shot group, caf\xc3\xa9 range\r\n"
-                                                    "0.10, 0.20\r\n0.35, -0.15\r\n-0.20, 0.05\r\n0.05, -0.30\r\n"
-                                                    "0.25, 0.30\r\n-0.10, -0.10\r\n0.15, 0.00\r\n-0.25, 0.25\r\n"
-                                                    "0.00, 0.10\r\n1.60, -1.20\r\n");
+    const std::string path =
+        dir.write("group.qrw", "Ten-shot group, caf\xc3\xa9 range\r\n"
+                               "0.10, 0.20\r\n0.35, -0.15\r\n-0.20, 0.05\r\n0.05, -0.30\r\n"
+                               "0.25, 0.30\r\n-0.10, -0.10\r\n0.15, 0.00\r\n-0.25, 0.25\r\n"
+                               "0.00, 0.10\r\n1.60, -1.20\r\n");
     ProgramState state;
     RealResultsUi ui(state);
     MainWindow window(state, &ui);

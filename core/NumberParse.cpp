@@ -1,0 +1,108 @@
+#include "core/NumberParse.h"
+
+#include <charconv>
+#include <string>
+
+namespace quillrow {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Length of the decimal number at the start of text (0 when there is none): optional
+// sign, digits with an optional decimal point, and an exponent only when digits follow it.
+size_t scanNumber(std::string_view text, bool commaIsPoint)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && (text[i] == '.' || (commaIsPoint && text[i] == ','))) {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            ++j;
+        }
+        const size_t exponentStart = j;
+        while (j < text.size() && isDigit(text[j])) {
+            ++j;
+        }
+        if (j > exponentStart) {
+            i = j;
+        }
+    }
+    return i;
+}
+
+// Converts a number that scanNumber accepted. from_chars takes no '+' and only '.'.
+ParsedNumber convert(std::string_view number)
+{
+    std::string text(number);
+    if (text.front() == '+') {
+        text.erase(text.begin());
+    }
+    for (char& c : text) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    ParsedNumber parsed;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, parsed.value);
+    if (error == std::errc::result_out_of_range) {
+        parsed.status = ParsedNumber::Status::OutOfRange;
+    } else if (error != std::errc() || end != last) {
+        parsed.status = ParsedNumber::Status::NotANumber;
+    } else {
+        parsed.status = ParsedNumber::Status::Ok;
+        parsed.length = number.size();
+    }
+    return parsed;
+}
+
+} // namespace
+
+ParsedNumber parseFileNumber(std::string_view text)
+{
+    const size_t length = scanNumber(text, false);
+    if (length == 0 || length != text.size()) {
+        return {};
+    }
+    return convert(text);
+}
+
+ParsedNumber parseTypedNumber(std::string_view text)
+{
+    size_t blanks = 0;
+    while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) {
+        ++blanks;
+    }
+    const size_t length = scanNumber(text.substr(blanks), true);
+    if (length == 0) {
+        return {};
+    }
+    ParsedNumber parsed = convert(text.substr(blanks, length));
+    if (parsed.status == ParsedNumber::Status::Ok) {
+        parsed.length = blanks + length;
+    }
+    return parsed;
+}
+
+} // namespace quillrow

@@ -1,0 +1,59 @@
+#include "files/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string.h>
+
+namespace quillrow {
+
+std::string systemReason(int errorNumber)
+{
+    // strerror follows LC_MESSAGES; the description table does not.
+    const char* description = ::strerrordesc_np(errorNumber);
+    return description != nullptr ? description : "error " + std::to_string(errorNumber);
+}
+
+int openRegularFile(const std::string& path, int flags, mode_t createMode, std::string& reason)
+{
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, createMode);
+    if (fd < 0) {
+        const int problem = errno;
+        struct stat info {};
+        // Opening a FIFO for writing without a reader fails instead of blocking.
+        if (problem == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            reason = kNotARegularFile;
+        } else {
+            reason = systemReason(problem);
+        }
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = systemReason(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? systemReason(EISDIR) : kNotARegularFile;
+        ::close(fd);
+        return -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+        reason = systemReason(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool hasWriteBit(mode_t mode)
+{
+    return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+} // namespace quillrow

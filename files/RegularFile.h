@@ -1,0 +1,26 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace quillrow {
+
+// The reason given for a name that is a FIFO, a device or a socket where a file is expected.
+inline constexpr const char* kNotARegularFile = "not a regular file";
+
+// The system's reason for an error number, always in English like the rest of the
+// program's messages, whatever language the locale would translate it into.
+std::string systemReason(int errorNumber);
+
+// Opens path with the flags of open(2) (O_CLOEXEC is added) without ever blocking on a
+// FIFO or a device, and keeps it open only when it is a regular file. Returns the
+// descriptor in blocking mode, or -1 with reason set: the system's reason
+// ("No such file or directory", "Is a directory", ...) or kNotARegularFile.
+int openRegularFile(const std::string& path, int flags, mode_t createMode, std::string& reason);
+
+// Whether the mode bits let anyone write: a file or folder without a single write bit is
+// read-only for every user, root included (root passes every access() check).
+bool hasWriteBit(mode_t mode);
+
+} // namespace quillrow

@@ -1,0 +1,221 @@
+// quillrow-report as a user runs it: exit status, standard output and standard error of
+// the real program on inputs that real files and systems produce.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+namespace {
+
+using quillrow::testing::TempDir;
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1; // exit status, or -1 when the program did not end by itself in time
+    std::string out;
+    std::string err;
+};
+
+// Runs quillrow-report with args in folder, stopping it after a few seconds so that a
+// hang fails the test instead of the whole run.
+Outcome runReport(const std::vector<std::string>& args, const std::string& folder)
+{
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        if (chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        std::vector<char*> argv{const_cast<char*>(QUILLROW_REPORT)};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(QUILLROW_REPORT, argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    Outcome outcome;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&outcome.out, &outcome.err};
+    int open = 2;
+    bool timedOut = false;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        if (poll(fds, 2, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
+                char buffer[4096];
+                const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    sinks[i]->append(buffer, static_cast<size_t>(got));
+                } else {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+    }
+    if (timedOut) {
+        kill(child, SIGKILL);
+    }
+    for (const pollfd& fd : fds) {
+        if (fd.fd >= 0) {
+            close(fd.fd);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.status = !timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+class ReportProgram : public ::testing::Test {
+protected:
+    Outcome run(const std::vector<std::string>& args) { return runReport(args, dir.path()); }
+
+    TempDir dir;
+};
+
+const char* const kUsage = "Usage: quillrow-report";
+
+} // namespace
+
+TEST_F(ReportProgram, PrintsTheReportOfAGroupFile)
+{
+    const Outcome outcome = run({QUILLROW_TEST_DATA "/three.qrw"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.out.find("Group Size: 1.414 in.\r\nAverage Radius: 0.654 in.\r\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(ReportProgram, UsageErrorsExitWithTwoBeforeTouchingAnything)
+{
+    const std::string a = dir.write("a.qrw", "A\r\n1.5, 3.4\r\n");
+    const std::string b = dir.write("b.qrw", "B\r\n0, 0\r\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {"no file", {"--cm"}, "no group file given"},
+        {"an empty file name", {""}, "an empty file name"},
+        {"an unknown option", {"--colour", "a.qrw"}, "unknown option --colour"},
+        {"--bmp *.qrw as the shell expands it", {"--bmp", "a.qrw", "b.qrw"}, "the name must end in \".bmp\""},
+        {"the picture is an input", {"a.qrw", "--bmp", "a.qrw"}, "the name must end in \".bmp\""},
+    };
+    const std::string before = TempDir::read(a);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find(kUsage), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(TempDir::read(a), before);
+    EXPECT_EQ(dir.listing(), "a.qrw b.qrw");
+}
+
+TEST_F(ReportProgram, APictureOverAnInputIsRefusedHoweverItIsSpelt)
+{
+    const std::string scan = dir.write("scan.bmp", "BM not really");
+    fs::create_directory(dir.file("sub"));
+    const Outcome same = run({"scan.bmp", "--bmp", "sub/../scan.bmp"});
+    EXPECT_EQ(same.status, 2);
+    EXPECT_NE(same.err.find("is the input file scan.bmp"), std::string::npos) << same.err;
+    EXPECT_EQ(TempDir::read(scan), "BM not really");
+}
+
+TEST_F(ReportProgram, InputsThatAreNoGroupFilesFailAtOnceWithAMessage)
+{
+    ASSERT_EQ(mkfifo(dir.file("fifo.qrw").c_str(), 0644), 0);
+    dir.write("endless.qrw", std::string(300000, '\0'));
+    fs::create_directory(dir.file("folder.qrw"));
+    const struct {
+        const char* name;
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"a FIFO", "fifo.qrw", ": not a regular file\n"},
+        {"an endless device", "/dev/zero", "Cannot open /dev/zero: not a regular file\n"},
+        {"a file without line ends", "endless.qrw", ": line 1 is longer than 65536 characters.\n"},
+        {"a folder", "folder.qrw", ": Is a directory\n"},
+        {"a missing file", "missing.qrw", ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run({c.file});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST_F(ReportProgram, APictureThatCannotBeSavedLeavesTheOldFile)
+{
+    dir.write("g.qrw", "G\r\n0, 0\r\n1, 1\r\n");
+    const std::string readOnly = dir.write("ro.bmp", "old picture");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    fs::create_directory(dir.file("pic.bmp"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.bmp").c_str(), 0644), 0);
+    const struct {
+        const char* name;
+        std::string picture;
+        std::string message;
+    } cases[] = {
+        {"a read-only file, whoever runs the program", "ro.bmp", "Cannot save ro.bmp: Permission denied\n"},
+        {"a folder", "pic.bmp", "Cannot save pic.bmp: Is a directory\n"},
+        {"a FIFO", "pipe.bmp", "Cannot save pipe.bmp: not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run({"g.qrw", "--bmp", c.picture});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.out.find("Number of Shots: 2"), std::string::npos);
+    }
+    EXPECT_EQ(TempDir::read(readOnly), "old picture");
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.bmp")));
+    EXPECT_EQ(dir.listing(), "g.qrw pic.bmp pipe.bmp ro.bmp");
+}
+
+TEST_F(ReportProgram, MessagesStayOnOneLineAndNameTheirFile)
+{
+    dir.write("<u>a\nb.qrw", "Header only\r\n");
+    const Outcome outcome = run({"<u>a\nb.qrw"});
+    EXPECT_EQ(outcome.status, 0);
+    const std::string line = "quillrow-report: <u>a\\x0Ab.qrw: No shot file opened!\n";
+    EXPECT_EQ(outcome.err, line + line + line + line);
+}

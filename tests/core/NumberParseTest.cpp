@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/NumberParse.h"
+
+using quillrow::ParsedNumber;
+using quillrow::parseFileNumber;
+using quillrow::parseTypedNumber;
+using Status = ParsedNumber::Status;
+
+namespace {
+
+struct NumberCase {
+    std::string text;
+    Status status;
+    double value;  // when Ok
+    size_t length; // when Ok
+};
+
+void expectParsed(const ParsedNumber& parsed, const NumberCase& c)
+{
+    EXPECT_EQ(parsed.status, c.status) << '"' << c.text << '"';
+    if (c.status == Status::Ok) {
+        EXPECT_EQ(parsed.value, c.value) << '"' << c.text << '"';
+        EXPECT_EQ(parsed.length, c.length) << '"' << c.text << '"';
+    }
+}
+
+} // namespace
+
+TEST(ParseFileNumber, TakesOnlyAWholeNumberWithADecimalPoint)
+{
+    const NumberCase cases[] = {
+        {"1.5", Status::Ok, 1.5, 3},
+        {"-0.250", Status::Ok, -0.25, 6},
+        {"+2", Status::Ok, 2, 2},
+        {".5", Status::Ok, 0.5, 2},
+        {"5.", Status::Ok, 5, 2},
+        {"25e-1", Status::Ok, 2.5, 5},
+        {"1E+2", Status::Ok, 100, 4},
+        {"0.1", Status::Ok, 0.1, 3}, // the nearest double, as a compiler reads it
+        {"1,5", Status::NotANumber, 0, 0},
+        {"1.5 ", Status::NotANumber, 0, 0},
+        {" 1.5", Status::NotANumber, 0, 0},
+        {"1.5x", Status::NotANumber, 0, 0},
+        {"1e", Status::NotANumber, 0, 0},
+        {"", Status::NotANumber, 0, 0},
+        {"-", Status::NotANumber, 0, 0},
+        {".", Status::NotANumber, 0, 0},
+        {"nan", Status::NotANumber, 0, 0},
+        {"inf", Status::NotANumber, 0, 0},
+        {"0x10", Status::NotANumber, 0, 0},
+        {"2e308", Status::OutOfRange, 0, 0},
+        {"-1e999", Status::OutOfRange, 0, 0},
+        {"1e-400", Status::OutOfRange, 0, 0},
+        {"1e308", Status::Ok, 1e308, 5},
+    };
+    for (const auto& c : cases) {
+        expectParsed(parseFileNumber(c.text), c);
+    }
+}
+
+TEST(ParseTypedNumber, TakesTheLeadingNumberWithAPointOrAComma)
+{
+    const NumberCase cases[] = {
+        {"1.5", Status::Ok, 1.5, 3},
+        {"1,5", Status::Ok, 1.5, 3},
+        {"  \t-6,5 mm", Status::Ok, -6.5, 7},
+        {"308 Winchester", Status::Ok, 308, 3},
+        {".224", Status::Ok, 0.224, 4},
+        {"1.5,3", Status::Ok, 1.5, 3}, // one decimal point only
+        {"2e3x", Status::Ok, 2000, 3},
+        {"7e", Status::Ok, 7, 1}, // an exponent needs digits
+        {"7e-", Status::Ok, 7, 1},
+        {"abc", Status::NotANumber, 0, 0},
+        {"", Status::NotANumber, 0, 0},
+        {"   ", Status::NotANumber, 0, 0},
+        {"-x", Status::NotANumber, 0, 0},
+        {",", Status::NotANumber, 0, 0},
+        {"9e999", Status::OutOfRange, 0, 0},
+    };
+    for (const auto& c : cases) {
+        expectParsed(parseTypedNumber(c.text), c);
+    }
+}
