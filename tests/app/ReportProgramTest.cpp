@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,13 +112,30 @@ const char* const kUsage = "Usage: quillrow-report";
 
 } // namespace
 
-TEST_F(ReportProgram, PrintsTheReportOfAGroupFile)
+uint32_t littleEndian32(const std::string& bytes, size_t at)
 {
-    const Outcome outcome = run({QUILLROW_TEST_DATA "/three.qrw"});
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes.at(at + i))) << (8 * i);
+    }
+    return value;
+}
+
+TEST_F(ReportProgram, PrintsTheReportAndSavesThePicture)
+{
+    const Outcome outcome = run({QUILLROW_TEST_DATA "/three.qrw", "--bmp", "Target.BMP"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_NE(outcome.out.find("Group Size: 1.414 in.\r\nAverage Radius: 0.654 in.\r\n"), std::string::npos)
+    EXPECT_NE(outcome.out.find("Group Size: 1.414 in.\r\nAverage Radius: 0.654 in.\r\n"
+                               "Radius Standard Deviation: 0.158 in.\r\nGroup Center: (0.333, 0.333)\r\n"),
+              std::string::npos)
         << outcome.out;
     EXPECT_EQ(outcome.err, "");
+    // The surface as the window shows it at 96 dots per inch: 357 pixels square.
+    const std::string picture = TempDir::read(dir.file("Target.BMP"));
+    ASSERT_GE(picture.size(), 54u);
+    EXPECT_EQ(picture.substr(0, 2), "BM");
+    EXPECT_EQ(littleEndian32(picture, 18), 357u);
+    EXPECT_EQ(littleEndian32(picture, 22), 357u);
 }
 
 TEST_F(ReportProgram, UsageErrorsExitWithTwoBeforeTouchingAnything)
