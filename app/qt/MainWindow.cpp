@@ -117,6 +117,7 @@ void MainWindow::createControls()
 
     lblFile_ = new QLabel(client);
     lblFile_->setObjectName(QStringLiteral("lblFile"));
+    lblFile_->setTextFormat(Qt::PlainText); // a file name is never markup
     lblFile_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblFile_->setWordWrap(true);
     lblFile_->setAutoFillBackground(false);

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -18,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/qt/MessageDialog.h"
 #include "app/qt/TargetSurface.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -220,6 +220,18 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
     EXPECT_TRUE(hasColour(picture, kBlack));
 }
 
+TEST_F(MainWindowTest, FileLabelShowsAMarkedUpNameAsItIs)
+{
+    TempDir dir;
+    ui.answer(dir.write("<u>bad.qrw", "From test\r\n1.000,    1.000\r\n"));
+    trigger("mnuOpen");
+
+    auto* label = find<QLabel>("lblFile");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "<u>bad.qrw");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
 TEST_F(MainWindowTest, CancelledOpenLeavesTheLabelEmptyAndTheSaveItemsOff)
 {
     trigger("mnuOpen");
@@ -319,7 +331,7 @@ TEST_F(MainWindowTest, ResizingLaysTheControlsOut)
 }
 
 // Answers the modal dialogs of a window that uses its own, real dialogs: a file dialog
-// with the queued file name (none: Cancel), a message box with OK. Records what they showed.
+// with the queued file name (none: Cancel), a message dialog with OK. Records what they showed.
 class DialogAnswerer {
 public:
     DialogAnswerer()
@@ -359,8 +371,10 @@ private:
                 QDialog* asDialog = dialog; // QFileDialog hides its accept(), which QDialog's reaches
                 asDialog->accept();
             }
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages.push_back(box->text());
+        } else if (auto* box = qobject_cast<MessageDialog*>(modal)) {
+            auto* text = box->findChild<QLabel*>("lblText");
+            EXPECT_NE(text, nullptr);
+            messages.push_back(text != nullptr ? text->text() : QString());
             messageTitles.push_back(box->windowTitle());
             box->accept();
         }
