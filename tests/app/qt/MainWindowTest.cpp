@@ -250,6 +250,62 @@ TEST_F(MainWindowTest, GoButtonRunsTheWholeSequence)
     EXPECT_TRUE(hasColour(window.targetSurface().canvas().image(), kRed));
 }
 
+// Pixels in which two pictures of one size differ; -1 when their sizes differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += (a.pixel(x, y) | 0xff000000u) != (b.pixel(x, y) | 0xff000000u) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The picture inside the surface's border as the screen shows it: read from the window's
+// backing store, which only the window's own repaints change.
+QImage shownPicture(MainWindow& window)
+{
+    const TargetSurface& surface = window.targetSurface();
+    const QRect inner(surface.mapTo(&window, surface.contentsRect().topLeft()),
+                      surface.contentsRect().size());
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    return screen.copy(inner);
+}
+
+TEST_F(MainWindowTest, TheSurfaceKeepsUpWithTheCanvasWhileAMessageIsOpen)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TempDir dir;
+    ui.answer(dir.write("group.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n"));
+    trigger("mnuOpen");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hasColour(shownPicture(window), kBlack)) << "the group's shots are on the screen";
+
+    // Go on a file with only a header line clears the surface and draws the grid between
+    // its messages "No shot file opened!".
+    ui.answer(dir.write("header only.qrw", "From test\r\n"));
+    int messagesOverABlankGrid = 0;
+    ui.onMessage = [&](const testing::ShownMessage& message) {
+        SCOPED_TRACE(message.text);
+        QCoreApplication::processEvents(); // as the message box's own event loop would
+        const QImage& canvas = window.targetSurface().canvas().image();
+        EXPECT_EQ(differingPixels(shownPicture(window), canvas), 0);
+        if (!hasColour(canvas, kBlack)) {
+            ++messagesOverABlankGrid;
+        }
+    };
+    QTest::mouseClick(find<QPushButton>("cmdGo"), Qt::LeftButton);
+    ui.onMessage = nullptr;
+
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>(4, kNoShotFileOpened));
+    EXPECT_GT(messagesOverABlankGrid, 0) << "the canvas changed while a message was open";
+}
+
 TEST_F(MainWindowTest, AutoSaveTogglesTheOptionAndItsCheckMark)
 {
     QAction* autoSave = find("mnuAutoSave");
