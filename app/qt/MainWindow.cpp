@@ -1,6 +1,7 @@
 #include "app/qt/MainWindow.h"
 
 #include <cmath>
+#include <string>
 
 #include <QAction>
 #include <QByteArray>
@@ -80,6 +81,11 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
 MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
     : QMainWindow(parent), g_(state), targetHeight_(kTargetDesignSize)
 {
+    // The first file dialog opens where the program lives, and its settings live beside it.
+    const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    g_.gLastDir = programFolder;
+    g_.gSettingsPath = programFolder + "/qrset.reg";
+
     setObjectName(QStringLiteral("frmShots"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(makeTargetIcon());

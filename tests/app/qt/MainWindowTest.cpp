@@ -1,6 +1,7 @@
 #include "app/qt/MainWindow.h"
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include <QAction>
@@ -197,6 +198,20 @@ TEST(MainWindowStart, ItemsFollowTheUnitAndAutoSaveInForce)
             EXPECT_EQ(window.findChild<QAction*>("mnuAutoSave")->isChecked(), autoSave);
         }
     }
+}
+
+TEST(MainWindowStart, FileDialogsStartInTheProgramsFolder)
+{
+    const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    ProgramState state;
+    ScriptedUi ui;
+    MainWindow window(state, &ui);
+    EXPECT_EQ(state.gLastDir, folder);
+    EXPECT_EQ(state.gSettingsPath, folder + "/qrset.reg");
+
+    window.findChild<QAction*>("mnuOpen")->trigger();
+    ASSERT_EQ(ui.openRequests.size(), 1u);
+    EXPECT_EQ(ui.openRequests[0].startFolder, folder);
 }
 
 TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
@@ -444,8 +459,8 @@ TEST(MainWindowDialogs, OpenOffersTheFileTypesAndReadsTheChosenFile)
     TempDir dir;
     const std::string path = dir.write("real.qrw", "From test\r\n1.000,    1.000\r\n2.000,    1.000\r\n");
     ProgramState state;
-    state.gLastDir = dir.path();
     MainWindow window(state);
+    state.gLastDir = dir.path();
     window.show();
     QAction* open = window.findChild<QAction*>("mnuOpen");
 
