@@ -1,6 +1,9 @@
 #include "app/qt/MainWindow.h"
 
 #include <cmath>
+#include <exception>
+#include <new>
+#include <optional>
 #include <string>
 
 #include <QAction>
@@ -94,6 +97,7 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
         ownUi_ = std::make_unique<QtUserInterface>(state, this);
         ui = ownUi_.get();
     }
+    ui_ = ui;
     createControls();
     commands_ = std::make_unique<MainCommands>(state, picTarget_->canvas(), *ui);
     createActions();
@@ -237,8 +241,32 @@ void MainWindow::createMenus()
 
 void MainWindow::run(void (MainCommands::*command)())
 {
-    (commands_.get()->*command)();
+    // An exception must not leave through Qt's event loop, which would end the program and
+    // lose the group; the person is told, and the window goes on with what the command did.
+    std::optional<std::string> failure;
+    try {
+        (commands_.get()->*command)();
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "an unknown error";
+    }
+    if (failure) {
+        reportFailure(*failure);
+    }
     syncControls();
+}
+
+void MainWindow::reportFailure(const std::string& what)
+{
+    try {
+        ui_->messageBox(std::string(kAppTitle) + " could not finish the command: " + what, "",
+                        MessageIcon::Exclamation);
+    } catch (...) {
+        // Even the message failed (no memory left for it): there is nobody else to tell.
+    }
 }
 
 void MainWindow::syncControls()

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include <QAction>
@@ -319,6 +322,98 @@ TEST_F(MainWindowTest, TheSurfaceKeepsUpWithTheCanvasWhileAMessageIsOpen)
 
     EXPECT_EQ(ui.messageTexts(), std::vector<std::string>(4, kNoShotFileOpened));
     EXPECT_GT(messagesOverABlankGrid, 0) << "the canvas changed while a message was open";
+}
+
+// A scripted user interface that fails, once armed, where commands ask it for a file name
+// or for the results window.
+class FailingUi : public ScriptedUi {
+public:
+    std::optional<std::string> openFileDialog(const FileDialogRequest& request) override
+    {
+        failIfArmed();
+        return ScriptedUi::openFileDialog(request);
+    }
+    ResultsWindow& resultsWindow() override
+    {
+        failIfArmed();
+        return ScriptedUi::resultsWindow();
+    }
+
+    std::function<void()> fail;
+
+private:
+    void failIfArmed()
+    {
+        if (fail) {
+            fail();
+        }
+    }
+};
+
+TEST(MainWindowFailure, ACommandThatThrowsIsReportedAndTheWindowCarriesOn)
+{
+    struct Case {
+        const char* name;
+        const char* control; // a menu item or the Go button
+        std::function<void()> fail;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"runtime error from a menu item", "mnuOpen", [] { throw std::runtime_error("disk on fire"); },
+         "Quillrow could not finish the command: disk on fire"},
+        {"out of memory from the Go button", "cmdGo", [] { throw std::bad_alloc(); },
+         "Quillrow could not finish the command: not enough memory"},
+        {"something that is no exception", "mnuOpen", [] { throw 42; },
+         "Quillrow could not finish the command: an unknown error"},
+    };
+    TempDir dir;
+    const std::string group = dir.write("group.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramState state;
+        FailingUi ui;
+        MainWindow window(state, &ui);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        ui.fail = c.fail;
+        if (auto* go = qobject_cast<QPushButton*>(window.findChild<QWidget*>(c.control))) {
+            QTest::mouseClick(go, Qt::LeftButton);
+        } else {
+            window.findChild<QAction*>(c.control)->trigger();
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.message);
+        EXPECT_EQ(ui.messages[0].title, "");
+        EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(window.isVisible());
+
+        ui.fail = nullptr;
+        ui.answer(group);
+        window.findChild<QAction*>("mnuOpen")->trigger();
+        EXPECT_EQ(state.gShotCount, 2);
+        EXPECT_EQ(window.findChild<QLabel*>("lblFile")->text(), "group.qrw");
+    }
+}
+
+TEST(MainWindowFailure, ControlsShowWhatAFailedCommandChangedBeforeItFailed)
+{
+    ProgramState state;
+    FailingUi ui;
+    MainWindow window(state, &ui);
+    TempDir dir;
+    ui.answer(dir.write("group.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n"));
+    window.findChild<QAction*>("mnuOpen")->trigger();
+    ASSERT_EQ(state.gShotCount, 2);
+
+    // Embold widens the pen, then fails when it recalculates the group.
+    ui.fail = [] { throw std::runtime_error("results window lost"); };
+    window.findChild<QAction*>("mnuEmbold")->trigger();
+    EXPECT_EQ(ui.messageTexts(),
+              std::vector<std::string>{"Quillrow could not finish the command: results window lost"});
+    EXPECT_EQ(window.targetSurface().canvas().lineWidth(), 4);
+    EXPECT_FALSE(window.findChild<QAction*>("mnuEmbold")->isVisible());
+    EXPECT_TRUE(window.findChild<QAction*>("mnuDebold")->isVisible());
 }
 
 TEST_F(MainWindowTest, AutoSaveTogglesTheOptionAndItsCheckMark)
