@@ -1,6 +1,10 @@
 #include "app/qt/MainWindow.h"
 
 #include <cmath>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
 
 #include <QAction>
 #include <QByteArray>
@@ -80,6 +84,11 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
 MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
     : QMainWindow(parent), g_(state), targetHeight_(kTargetDesignSize)
 {
+    // The first file dialog opens where the program lives, and its settings live beside it.
+    const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    g_.gLastDir = programFolder;
+    g_.gSettingsPath = programFolder + "/qrset.reg";
+
     setObjectName(QStringLiteral("frmShots"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(makeTargetIcon());
@@ -88,6 +97,7 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
         ownUi_ = std::make_unique<QtUserInterface>(state, this);
         ui = ownUi_.get();
     }
+    ui_ = ui;
     createControls();
     commands_ = std::make_unique<MainCommands>(state, picTarget_->canvas(), *ui);
     createActions();
@@ -117,6 +127,7 @@ void MainWindow::createControls()
 
     lblFile_ = new QLabel(client);
     lblFile_->setObjectName(QStringLiteral("lblFile"));
+    lblFile_->setTextFormat(Qt::PlainText); // a file name is never markup
     lblFile_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblFile_->setWordWrap(true);
     lblFile_->setAutoFillBackground(false);
@@ -230,8 +241,32 @@ void MainWindow::createMenus()
 
 void MainWindow::run(void (MainCommands::*command)())
 {
-    (commands_.get()->*command)();
+    // An exception must not leave through Qt's event loop, which would end the program and
+    // lose the group; the person is told, and the window goes on with what the command did.
+    std::optional<std::string> failure;
+    try {
+        (commands_.get()->*command)();
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "an unknown error";
+    }
+    if (failure) {
+        reportFailure(*failure);
+    }
     syncControls();
+}
+
+void MainWindow::reportFailure(const std::string& what)
+{
+    try {
+        ui_->messageBox(std::string(kAppTitle) + " could not finish the command: " + what, "",
+                        MessageIcon::Exclamation);
+    } catch (...) {
+        // Even the message failed (no memory left for it): there is nobody else to tell.
+    }
 }
 
 void MainWindow::syncControls()

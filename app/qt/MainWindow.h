@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QMainWindow>
 
@@ -20,7 +21,7 @@ class UserInterface;
 
 // frmShots: the main window with the target surface picTarget, the Go button, the file
 // label and the menus from which every command starts. It runs the commands of
-// MainCommands and shows the controls they leave behind.
+// MainCommands and shows the controls they leave behind, also after a command failed.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -43,6 +44,7 @@ private:
     QAction* newItem(const char* name, const QString& caption);
     void connectCommand(QAction* item, void (MainCommands::*command)());
     void run(void (MainCommands::*command)());
+    void reportFailure(const std::string& what);
     void syncControls();
     void applyLayout();
     void placeAtDesignSize();
@@ -50,6 +52,7 @@ private:
 
     ProgramState& g_;
     std::unique_ptr<QtUserInterface> ownUi_;
+    UserInterface* ui_ = nullptr;
     TargetSurface* picTarget_ = nullptr;
     QPushButton* cmdGo_ = nullptr;
     QLabel* lblFile_ = nullptr;

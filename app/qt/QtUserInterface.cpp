@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QStringList>
 
+#include "app/qt/MessageDialog.h"
 #include "app/qt/PrintDialog.h"
 #include "app/qt/PrintOutputWindow.h"
 
@@ -90,9 +90,7 @@ QtUserInterface::~QtUserInterface()
 
 void QtUserInterface::messageBox(const std::string& text, const std::string& title, MessageIcon icon)
 {
-    QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Information,
-                    QString::fromLocal8Bit(title.empty() ? std::string(kAppTitle) : title),
-                    QString::fromLocal8Bit(text), QMessageBox::Ok, dialogParent_);
+    MessageDialog box(text, title, icon, dialogParent_);
     box.exec();
 }
 

@@ -11,7 +11,7 @@ namespace quillrow {
 
 class PrintOutputWindow;
 
-// The user interface of the real program: Qt message boxes, file and print dialogs, and
+// The user interface of the real program: message dialogs, file and print dialogs, and
 // the results window, which lives from its first reference until the user closes it.
 class QtUserInterface : public UserInterface {
 public:

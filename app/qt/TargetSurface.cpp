@@ -17,6 +17,8 @@ TargetSurface::TargetSurface(QWidget* parent) : QFrame(parent), canvas_(0, 0, QS
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setLineWidth(kSurfaceFramePixels);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A command may open a message box half way; its event loop must show what is drawn so far.
+    canvas_.setChangeListener([this] { update(); });
 }
 
 void TargetSurface::setDisplayGeometry(double left, double top, double width, double height)

@@ -8,8 +8,8 @@
 namespace quillrow {
 
 // The main window's target surface picTarget: shows the retained picture of its canvas
-// inside a thin sunken frame. The canvas covers the inner area in pixels; its coordinate
-// scale is the surface's outer size in display units less the scale margin.
+// inside a thin sunken frame, repainting whenever the canvas changes. The canvas covers the inner area in
+// pixels; its coordinate scale is the surface's outer size in display units less the scale margin.
 class TargetSurface : public QFrame {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override
     {
         messages.push_back({text, title, icon});
+        if (onMessage) {
+            onMessage(messages.back());
+        }
     }
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override
     {
@@ -63,6 +67,8 @@ public:
     }
 
     std::vector<ShownMessage> messages;
+    // Runs while each message is "open", after it was recorded.
+    std::function<void(const ShownMessage&)> onMessage;
     std::vector<FileDialogRequest> openRequests;
     std::vector<FileDialogRequest> saveRequests;
     std::deque<std::optional<std::string>> answers;

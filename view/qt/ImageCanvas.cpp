@@ -118,6 +118,7 @@ void ImageCanvas::resize(double scaleWidth, double scaleHeight, QSize pixelSize)
         }
     }
     image_ = resized;
+    notifyChanged();
 }
 
 bool ImageCanvas::saveBmp(const std::string& path, std::string& error) const
@@ -136,6 +137,14 @@ bool ImageCanvas::saveBmp(const std::string& path, std::string& error) const
 void ImageCanvas::clear()
 {
     image_.fill(Qt::white);
+    notifyChanged();
+}
+
+void ImageCanvas::notifyChanged() const
+{
+    if (changed_) {
+        changed_();
+    }
 }
 
 bool ImageCanvas::canDraw() const
@@ -187,9 +196,12 @@ void ImageCanvas::line(double x1, double y1, double x2, double y2)
                      image_.height() + margin)) {
         return;
     }
-    QPainter painter(&image_);
-    preparePainter(painter);
-    painter.drawLine(QLineF(px1, py1, px2, py2));
+    {
+        QPainter painter(&image_);
+        preparePainter(painter);
+        painter.drawLine(QLineF(px1, py1, px2, py2));
+    }
+    notifyChanged();
 }
 
 void ImageCanvas::circle(double cx, double cy, double radius)
@@ -215,11 +227,12 @@ void ImageCanvas::circle(double cx, double cy, double radius)
     if (left < -kPainterLimit || top < -kPainterLimit || right > image_.width() + kPainterLimit ||
         bottom > image_.height() + kPainterLimit) {
         circleBySpans(px, py, rx, ry);
-        return;
+    } else {
+        QPainter painter(&image_);
+        preparePainter(painter);
+        painter.drawEllipse(QPointF(px, py), rx, ry);
     }
-    QPainter painter(&image_);
-    preparePainter(painter);
-    painter.drawEllipse(QPointF(px, py), rx, ry);
+    notifyChanged();
 }
 
 // Draws a very large circle (pixels) row by row, touching only the image's own pixels:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QImage>
@@ -37,6 +38,10 @@ public:
     void line(double x1, double y1, double x2, double y2) override;
     void circle(double cx, double cy, double radius) override;
 
+    // Called after each change of the picture or of its pixel size, so that a widget
+    // showing it can repaint at once, even while a modal dialog runs its own event loop.
+    void setChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
+
 private:
     bool canDraw() const;
     double toPixelX(double x) const;
@@ -44,10 +49,12 @@ private:
     int penWidth() const;
     void preparePainter(QPainter& painter) const;
     void circleBySpans(double cx, double cy, double rx, double ry);
+    void notifyChanged() const;
 
     QImage image_;
     double scaleWidth_;
     double scaleHeight_;
+    std::function<void()> changed_;
 };
 
 } // namespace quillrow

@@ -1,6 +1,10 @@
 #include "app/qt/MainWindow.h"
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include <QAction>
@@ -10,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/qt/MessageDialog.h"
 #include "app/qt/TargetSurface.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -199,6 +203,20 @@ TEST(MainWindowStart, ItemsFollowTheUnitAndAutoSaveInForce)
     }
 }
 
+TEST(MainWindowStart, FileDialogsStartInTheProgramsFolder)
+{
+    const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    ProgramState state;
+    ScriptedUi ui;
+    MainWindow window(state, &ui);
+    EXPECT_EQ(state.gLastDir, folder);
+    EXPECT_EQ(state.gSettingsPath, folder + "/qrset.reg");
+
+    window.findChild<QAction*>("mnuOpen")->trigger();
+    ASSERT_EQ(ui.openRequests.size(), 1u);
+    EXPECT_EQ(ui.openRequests[0].startFolder, folder);
+}
+
 TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
 {
     TempDir dir;
@@ -220,6 +238,18 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
     EXPECT_TRUE(hasColour(picture, kBlack));
 }
 
+TEST_F(MainWindowTest, FileLabelShowsAMarkedUpNameAsItIs)
+{
+    TempDir dir;
+    ui.answer(dir.write("<u>bad.qrw", "From test\r\n1.000,    1.000\r\n"));
+    trigger("mnuOpen");
+
+    auto* label = find<QLabel>("lblFile");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "<u>bad.qrw");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
 TEST_F(MainWindowTest, CancelledOpenLeavesTheLabelEmptyAndTheSaveItemsOff)
 {
     trigger("mnuOpen");
@@ -236,6 +266,154 @@ TEST_F(MainWindowTest, GoButtonRunsTheWholeSequence)
     EXPECT_EQ(ui.openRequests.size(), 1u);
     EXPECT_EQ(ui.messageTexts(), (std::vector<std::string>{"No File To Open!", "No shot file opened!"}));
     EXPECT_TRUE(hasColour(window.targetSurface().canvas().image(), kRed));
+}
+
+// Pixels in which two pictures of one size differ; -1 when their sizes differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += (a.pixel(x, y) | 0xff000000u) != (b.pixel(x, y) | 0xff000000u) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The picture inside the surface's border as the screen shows it: read from the window's
+// backing store, which only the window's own repaints change.
+QImage shownPicture(MainWindow& window)
+{
+    const TargetSurface& surface = window.targetSurface();
+    const QRect inner(surface.mapTo(&window, surface.contentsRect().topLeft()),
+                      surface.contentsRect().size());
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    return screen.copy(inner);
+}
+
+TEST_F(MainWindowTest, TheSurfaceKeepsUpWithTheCanvasWhileAMessageIsOpen)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TempDir dir;
+    ui.answer(dir.write("group.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n"));
+    trigger("mnuOpen");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hasColour(shownPicture(window), kBlack)) << "the group's shots are on the screen";
+
+    // Go on a file with only a header line clears the surface and draws the grid between
+    // its messages "No shot file opened!".
+    ui.answer(dir.write("header only.qrw", "From test\r\n"));
+    int messagesOverABlankGrid = 0;
+    ui.onMessage = [&](const testing::ShownMessage& message) {
+        SCOPED_TRACE(message.text);
+        QCoreApplication::processEvents(); // as the message box's own event loop would
+        const QImage& canvas = window.targetSurface().canvas().image();
+        EXPECT_EQ(differingPixels(shownPicture(window), canvas), 0);
+        if (!hasColour(canvas, kBlack)) {
+            ++messagesOverABlankGrid;
+        }
+    };
+    QTest::mouseClick(find<QPushButton>("cmdGo"), Qt::LeftButton);
+    ui.onMessage = nullptr;
+
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>(4, kNoShotFileOpened));
+    EXPECT_GT(messagesOverABlankGrid, 0) << "the canvas changed while a message was open";
+}
+
+// A scripted user interface that fails, once armed, where commands ask it for a file name
+// or for the results window.
+class FailingUi : public ScriptedUi {
+public:
+    std::optional<std::string> openFileDialog(const FileDialogRequest& request) override
+    {
+        failIfArmed();
+        return ScriptedUi::openFileDialog(request);
+    }
+    ResultsWindow& resultsWindow() override
+    {
+        failIfArmed();
+        return ScriptedUi::resultsWindow();
+    }
+
+    std::function<void()> fail;
+
+private:
+    void failIfArmed()
+    {
+        if (fail) {
+            fail();
+        }
+    }
+};
+
+TEST(MainWindowFailure, ACommandThatThrowsIsReportedAndTheWindowCarriesOn)
+{
+    struct Case {
+        const char* name;
+        const char* control; // a menu item or the Go button
+        std::function<void()> fail;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"runtime error from a menu item", "mnuOpen", [] { throw std::runtime_error("disk on fire"); },
+         "Quillrow could not finish the command: disk on fire"},
+        {"out of memory from the Go button", "cmdGo", [] { throw std::bad_alloc(); },
+         "Quillrow could not finish the command: not enough memory"},
+        {"something that is no exception", "mnuOpen", [] { throw 42; },
+         "Quillrow could not finish the command: an unknown error"},
+    };
+    TempDir dir;
+    const std::string group = dir.write("group.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramState state;
+        FailingUi ui;
+        MainWindow window(state, &ui);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        ui.fail = c.fail;
+        if (auto* go = qobject_cast<QPushButton*>(window.findChild<QWidget*>(c.control))) {
+            QTest::mouseClick(go, Qt::LeftButton);
+        } else {
+            window.findChild<QAction*>(c.control)->trigger();
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.message);
+        EXPECT_EQ(ui.messages[0].title, "");
+        EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+        EXPECT_TRUE(window.isVisible());
+
+        ui.fail = nullptr;
+        ui.answer(group);
+        window.findChild<QAction*>("mnuOpen")->trigger();
+        EXPECT_EQ(state.gShotCount, 2);
+        EXPECT_EQ(window.findChild<QLabel*>("lblFile")->text(), "group.qrw");
+    }
+}
+
+TEST(MainWindowFailure, ControlsShowWhatAFailedCommandChangedBeforeItFailed)
+{
+    ProgramState state;
+    FailingUi ui;
+    MainWindow window(state, &ui);
+    TempDir dir;
+    ui.answer(dir.write("group.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n"));
+    window.findChild<QAction*>("mnuOpen")->trigger();
+    ASSERT_EQ(state.gShotCount, 2);
+
+    // Embold widens the pen, then fails when it recalculates the group.
+    ui.fail = [] { throw std::runtime_error("results window lost"); };
+    window.findChild<QAction*>("mnuEmbold")->trigger();
+    EXPECT_EQ(ui.messageTexts(),
+              std::vector<std::string>{"Quillrow could not finish the command: results window lost"});
+    EXPECT_EQ(window.targetSurface().canvas().lineWidth(), 4);
+    EXPECT_FALSE(window.findChild<QAction*>("mnuEmbold")->isVisible());
+    EXPECT_TRUE(window.findChild<QAction*>("mnuDebold")->isVisible());
 }
 
 TEST_F(MainWindowTest, AutoSaveTogglesTheOptionAndItsCheckMark)
@@ -319,7 +497,7 @@ TEST_F(MainWindowTest, ResizingLaysTheControlsOut)
 }
 
 // Answers the modal dialogs of a window that uses its own, real dialogs: a file dialog
-// with the queued file name (none: Cancel), a message box with OK. Records what they showed.
+// with the queued file name (none: Cancel), a message dialog with OK. Records what they showed.
 class DialogAnswerer {
 public:
     DialogAnswerer()
@@ -359,8 +537,10 @@ private:
                 QDialog* asDialog = dialog; // QFileDialog hides its accept(), which QDialog's reaches
                 asDialog->accept();
             }
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            messages.push_back(box->text());
+        } else if (auto* box = qobject_cast<MessageDialog*>(modal)) {
+            auto* text = box->findChild<QLabel*>("lblText");
+            EXPECT_NE(text, nullptr);
+            messages.push_back(text != nullptr ? text->text() : QString());
             messageTitles.push_back(box->windowTitle());
             box->accept();
         }
@@ -374,8 +554,8 @@ TEST(MainWindowDialogs, OpenOffersTheFileTypesAndReadsTheChosenFile)
     TempDir dir;
     const std::string path = dir.write("real.qrw", "From test\r\n1.000,    1.000\r\n2.000,    1.000\r\n");
     ProgramState state;
-    state.gLastDir = dir.path();
     MainWindow window(state);
+    state.gLastDir = dir.path();
     window.show();
     QAction* open = window.findChild<QAction*>("mnuOpen");
 

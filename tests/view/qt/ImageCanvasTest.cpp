@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
@@ -227,6 +229,36 @@ TEST(ImageCanvas, AnEmptyCanvasDrawsNothingAndGrowsLater)
     EXPECT_TRUE(canvas.image().isNull());
     canvas.resize(kScale, kScale, QSize(kPixels, kPixels));
     EXPECT_TRUE(allWhite(canvas));
+}
+
+TEST(ImageCanvas, TellsItsListenerOnceAfterEachChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ImageCanvas&)> change;
+    };
+    const Case cases[] = {
+        {"line", [](ImageCanvas& c) { c.line(0, 300, kScale, 300); }},
+        {"circle", [](ImageCanvas& c) { c.circle(1500, 1500, 300); }},
+        // Far bigger than the picture: drawn row by row rather than by QPainter.
+        {"huge circle", [](ImageCanvas& c) { c.circle(1e9 + 750, 750, 1e9); }},
+        {"clear", [](ImageCanvas& c) { c.clear(); }},
+        {"resize", [](ImageCanvas& c) { c.resize(kScale * 2, kScale, QSize(kPixels * 2, kPixels)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageCanvas canvas = makeCanvas();
+        canvas.line(0, 1500, kScale, 1500); // so that clearing changes something
+        const QImage before = canvas.image();
+
+        std::vector<QImage> seen;
+        canvas.setChangeListener([&] { seen.push_back(canvas.image().copy()); });
+        c.change(canvas);
+
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0], before);
+        EXPECT_EQ(seen[0], canvas.image()) << "the listener saw the finished change";
+    }
 }
 
 TEST(ImageCanvas, SavesA24BitBitmapThatReadsBackTheSame)
