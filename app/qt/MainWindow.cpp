@@ -1,9 +1,6 @@
 #include "app/qt/MainWindow.h"
 
 #include <cmath>
-#include <exception>
-#include <new>
-#include <optional>
 #include <string>
 
 #include <QAction>
@@ -20,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/qt/GuardedCommand.h"
 #include "app/qt/QtUserInterface.h"
 #include "app/qt/TargetSurface.h"
 #include "view/Units.h"
@@ -241,32 +239,8 @@ void MainWindow::createMenus()
 
 void MainWindow::run(void (MainCommands::*command)())
 {
-    // An exception must not leave through Qt's event loop, which would end the program and
-    // lose the group; the person is told, and the window goes on with what the command did.
-    std::optional<std::string> failure;
-    try {
-        (commands_.get()->*command)();
-    } catch (const std::bad_alloc&) {
-        failure = "not enough memory";
-    } catch (const std::exception& e) {
-        failure = e.what();
-    } catch (...) {
-        failure = "an unknown error";
-    }
-    if (failure) {
-        reportFailure(*failure);
-    }
+    runGuarded(*ui_, [this, command] { (commands_.get()->*command)(); });
     syncControls();
-}
-
-void MainWindow::reportFailure(const std::string& what)
-{
-    try {
-        ui_->messageBox(std::string(kAppTitle) + " could not finish the command: " + what, "",
-                        MessageIcon::Exclamation);
-    } catch (...) {
-        // Even the message failed (no memory left for it): there is nobody else to tell.
-    }
 }
 
 void MainWindow::syncControls()

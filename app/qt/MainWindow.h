@@ -44,7 +44,6 @@ private:
     QAction* newItem(const char* name, const QString& caption);
     void connectCommand(QAction* item, void (MainCommands::*command)());
     void run(void (MainCommands::*command)());
-    void reportFailure(const std::string& what);
     void syncControls();
     void applyLayout();
     void placeAtDesignSize();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/qt/GuardedCommand.h"
 #include "view/Units.h"
 #include "view/qt/QtPrinterPage.h"
 
@@ -72,7 +73,8 @@ QAction* PrintOutputWindow::addItem(QMenu* menu, const char* name, const QString
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    connect(item, &QAction::triggered, this,
+            [this, command] { runGuarded(ui_, [this, command] { (this->*command)(); }); });
     return item;
 }
 

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,37 @@ TEST_F(PrintOutputWindowTest, ClosingDestroysTheWindow)
     window_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window_.isNull());
+}
+
+} // namespace
+} // namespace quillrow
+
+namespace quillrow {
+namespace {
+
+// Answers the save dialog by throwing, as a command that runs out of memory would.
+class ThrowingSaveUi : public testing::ScriptedUi {
+public:
+    std::optional<std::string> saveFileDialog(const FileDialogRequest&) override
+    {
+        throw std::runtime_error("no room for the dialog");
+    }
+};
+
+TEST(PrintOutputWindowFailure, AFileItemThatThrowsIsReportedAndTheWindowStays)
+{
+    ProgramState state;
+    ThrowingSaveUi ui;
+    QPointer<PrintOutputWindow> window = new PrintOutputWindow(state, ui);
+    window->setText("kept\r\n");
+    for (const char* item : {"mnuSaveAs", "mnuAppendTo"}) {
+        window->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+    }
+    EXPECT_EQ(ui.messageTexts(),
+              std::vector<std::string>(2, "Quillrow could not finish the command: no room for the dialog"));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->text(), "kept\r\n");
+    delete window.data();
 }
 
 } // namespace
