@@ -22,8 +22,9 @@ std::string escapeControlCharacters(const std::string& text)
 
 void HeadlessUi::messageBox(const std::string& text, const std::string&, MessageIcon)
 {
-    const bool named = subjectShown_.empty() || text.find(subjectShown_) != std::string::npos ||
-                       (!subjectOpened_.empty() && text.find(subjectOpened_) != std::string::npos);
+    // The commands name a file by the whole name they were given; any shorter test would
+    // take a file called "s" for named in every message.
+    const bool named = subjectShown_.empty() || text.find(subjectOpened_) != std::string::npos;
     const std::string line = named ? text : subjectShown_ + ": " + text;
     messages_ << prefix_ << ": " << escapeControlCharacters(line) << '\n';
 }

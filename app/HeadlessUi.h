@@ -44,7 +44,8 @@ public:
     void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
 
     // The file that the next messages are about, as the user named it (shownName) and as
-    // the commands were given it (openedName); a message that holds either names it already.
+    // the commands were given it (openedName, the absolute name); a message that holds
+    // openedName names the file already, any other is prefixed with shownName.
     void setSubject(std::string shownName, std::string openedName)
     {
         subjectShown_ = std::move(shownName);

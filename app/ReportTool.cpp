@@ -45,7 +45,8 @@ bool sameFile(const struct stat& a, const struct stat& b)
 }
 
 // An option that writes a file takes only a name with its extension (lower case here,
-// any case given) that is none of the input files, however either is spelt.
+// any case given) that is none of the input files, however either is spelt, and that is
+// a regular file if it exists.
 std::optional<std::string> checkOutputFile(const std::string& option, const std::string& path,
                                            const std::string& extension,
                                            const std::vector<std::string>& inputs)
@@ -56,6 +57,9 @@ std::optional<std::string> checkOutputFile(const std::string& option, const std:
     struct stat output {};
     if (::stat(path.c_str(), &output) != 0) {
         return std::nullopt;
+    }
+    if (!S_ISREG(output.st_mode)) {
+        return option + " " + path + ": " + (S_ISDIR(output.st_mode) ? "a folder" : "not a regular file");
     }
     for (const std::string& input : inputs) {
         struct stat info {};
@@ -141,8 +145,8 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
         ui.results().setText("");
         try {
             if (isBitmapName(file)) {
-                ui.messageBox(file + " is a scanned target: mark its shots in Quillrow's Shot Scanner first",
-                              "", MessageIcon::Exclamation);
+                ui.messageBox("a scanned target: mark its shots in Quillrow's Shot Scanner first", "",
+                              MessageIcon::Exclamation);
                 status = 1;
                 continue;
             }

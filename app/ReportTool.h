@@ -31,7 +31,8 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args);
 
 // Checks, before anything is read or written, every file that an option would write:
 // its name must end in the option's extension (any case) and it must not be one of the
-// input files (the same file by device and inode, however either is spelt).
+// input files (the same file by device and inode, however either is spelt); an existing
+// one must be a regular file.
 std::optional<UsageError> checkReportOutputs(const ReportOptions& options);
 
 const char* reportUsage();

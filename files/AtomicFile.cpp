@@ -74,18 +74,32 @@ mode_t currentUmask()
     return mask;
 }
 
-// Saving through a symbolic link updates the file it points to and keeps the link.
-std::string resolvedTarget(const std::string& path)
+// The file that saving to path writes. Saving through a symbolic link updates the file
+// it points to and keeps the link, also when that file does not exist yet. False with
+// problem set for a loop of links or a link that cannot be read.
+bool resolveTarget(const std::string& path, std::string& target, int& problem)
 {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return path;
+    constexpr int kMostLinks = 40; // as the system follows them
+    std::string current = path;
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<size_t>(length) >= link.size()) {
+            problem = length < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<size_t>(length));
+        // A relative link leads from the folder that holds it; the system resolves any
+        // ".." in it, not the text.
+        current = link.front() == '/' ? link : containingFolder(current) + "/" + link;
     }
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) {
-        return path; // a dangling link is replaced like any other name
-    }
-    return resolved;
+    problem = ELOOP;
+    return false;
 }
 
 // Why a whole-file write may not replace or create target, or "" when it may. A name that
@@ -122,7 +136,12 @@ std::string replaceRefusal(const std::string& target)
 
 bool replaceFile(const std::string& path, const std::string& data, std::string& error)
 {
-    const std::string target = resolvedTarget(path);
+    std::string target;
+    int linkProblem = 0;
+    if (!resolveTarget(path, target, linkProblem)) {
+        error = failure("Cannot save", path, linkProblem);
+        return false;
+    }
     const std::string refusal = replaceRefusal(target);
     if (!refusal.empty()) {
         error = failure("Cannot save", path, refusal);
@@ -190,8 +209,16 @@ bool appendToFile(const std::string& path, const std::string& data, std::string&
         }
     }
 
+    // Only a file made by this call may be removed again: O_EXCL makes sure that it is
+    // that file (it refuses a name that exists by then, a dangling link included).
     std::string reason;
-    const int fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666, reason);
+    bool created = true;
+    int openError = 0;
+    int fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0666, reason, &openError);
+    if (fd < 0 && openError == EEXIST) {
+        created = false;
+        fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666, reason);
+    }
     if (fd < 0) {
         error = failure("Cannot append to", path, reason);
         return false;
@@ -205,10 +232,10 @@ bool appendToFile(const std::string& path, const std::string& data, std::string&
     }
     if (problem != 0) {
         // A block cut short would corrupt the file: give it back what it held.
-        if (existed) {
-            [[maybe_unused]] const int truncated = ::ftruncate(fd, size);
-        } else {
+        if (created) {
             ::unlink(path.c_str());
+        } else {
+            [[maybe_unused]] const int truncated = ::ftruncate(fd, size);
         }
     }
     if (::close(fd) != 0 && problem == 0) {

@@ -206,9 +206,16 @@ std::string quotedField(std::string_view field)
 {
     constexpr size_t kShown = 30;
     std::string text = "\"";
-    text.append(field.substr(0, kShown));
     if (field.size() > kShown) {
+        // Never cut a UTF-8 character in two: back off over continuation bytes.
+        size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        text.append(field.substr(0, cut));
         text.append("...");
+    } else {
+        text.append(field);
     }
     text.append("\"");
     return text;

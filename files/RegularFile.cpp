@@ -17,11 +17,23 @@ std::string systemReason(int errorNumber)
     return description != nullptr ? description : "error " + std::to_string(errorNumber);
 }
 
-int openRegularFile(const std::string& path, int flags, mode_t createMode, std::string& reason)
+int openRegularFile(const std::string& path, int flags, mode_t createMode, std::string& reason,
+                    int* openError)
 {
+    if (openError != nullptr) {
+        *openError = 0;
+    }
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        reason = S_ISDIR(before.st_mode) ? systemReason(EISDIR) : kNotARegularFile;
+        return -1;
+    }
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, createMode);
     if (fd < 0) {
         const int problem = errno;
+        if (openError != nullptr) {
+            *openError = problem;
+        }
         struct stat info {};
         // Opening a FIFO for writing without a reader fails instead of blocking.
         if (problem == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -31,6 +43,7 @@ int openRegularFile(const std::string& path, int flags, mode_t createMode, std::
         }
         return -1;
     }
+    // The name may have changed between the look and the open: judge what was opened.
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         reason = systemReason(errno);

@@ -18,7 +18,8 @@ constexpr double kScreenDpi = 96;
 
 int usageError(const std::string& message)
 {
-    std::cerr << "quillrow-report: " << message << '\n' << quillrow::reportUsage();
+    std::cerr << "quillrow-report: " << quillrow::escapeControlCharacters(message) << '\n'
+              << quillrow::reportUsage();
     return 2;
 }
 

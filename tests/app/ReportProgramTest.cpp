@@ -151,7 +151,9 @@ TEST_F(ReportProgram, UsageErrorsExitWithTwoBeforeTouchingAnything)
         {"an empty file name", {""}, "an empty file name"},
         {"an unknown option", {"--colour", "a.qrw"}, "unknown option --colour"},
         {"--bmp *.qrw as the shell expands it", {"--bmp", "a.qrw", "b.qrw"}, "the name must end in \".bmp\""},
-        {"the picture is an input", {"a.qrw", "--bmp", "a.qrw"}, "the name must end in \".bmp\""},
+        {"control characters in a usage error",
+         {"--bmp", "x\ny\x1b[2J", "a.qrw"},
+         "--bmp x\\x0Ay\\x1B[2J: the name"},
     };
     const std::string before = TempDir::read(a);
     for (const auto& c : cases) {
@@ -201,28 +203,34 @@ TEST_F(ReportProgram, InputsThatAreNoGroupFilesFailAtOnceWithAMessage)
     }
 }
 
-TEST_F(ReportProgram, APictureThatCannotBeSavedLeavesTheOldFile)
+TEST_F(ReportProgram, APictureThatCannotBeSavedLeavesWhatWasThere)
 {
     dir.write("g.qrw", "G\r\n0, 0\r\n1, 1\r\n");
     const std::string readOnly = dir.write("ro.bmp", "old picture");
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
     fs::create_directory(dir.file("pic.bmp"));
     ASSERT_EQ(mkfifo(dir.file("pipe.bmp").c_str(), 0644), 0);
+
+    // Read-only whoever runs the program: the analysis is done, the save refused.
+    const Outcome outcome = run({"g.qrw", "--bmp", "ro.bmp"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("Cannot save ro.bmp: Permission denied\n"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.out.find("Number of Shots: 2"), std::string::npos);
+
+    // A name that can never take a picture is refused before anything is read.
     const struct {
-        const char* name;
         std::string picture;
         std::string message;
-    } cases[] = {
-        {"a read-only file, whoever runs the program", "ro.bmp", "Cannot save ro.bmp: Permission denied\n"},
-        {"a folder", "pic.bmp", "Cannot save pic.bmp: Is a directory\n"},
-        {"a FIFO", "pipe.bmp", "Cannot save pipe.bmp: not a regular file\n"},
+    } early[] = {
+        {"pic.bmp", "--bmp pic.bmp: a folder"},
+        {"pipe.bmp", "--bmp pipe.bmp: not a regular file"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Outcome outcome = run({"g.qrw", "--bmp", c.picture});
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
-        EXPECT_NE(outcome.out.find("Number of Shots: 2"), std::string::npos);
+    for (const auto& c : early) {
+        SCOPED_TRACE(c.picture);
+        const Outcome refused = run({"g.qrw", "--bmp", c.picture});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
     }
     EXPECT_EQ(TempDir::read(readOnly), "old picture");
     EXPECT_TRUE(fs::is_fifo(dir.file("pipe.bmp")));

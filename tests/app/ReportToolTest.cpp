@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <new>
 #include <sstream>
@@ -40,6 +42,8 @@ TEST(ReportOutputs, APictureNameMustEndInBmpAndBeNoInput)
     std::filesystem::create_directory(dir.file("sub"));
     std::filesystem::create_hard_link(a, dir.file("a-link.bmp"));
     std::filesystem::create_symlink(scan, dir.file("sub/scan-link.BMP"));
+    std::filesystem::create_directory(dir.file("folder.bmp"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.bmp").c_str(), 0644), 0);
     const struct {
         const char* name;
         std::vector<std::string> files;
@@ -163,7 +167,7 @@ TEST_F(ReportToolTest, UnreadableFilesAndBitmapsFailWithAMessageEach)
     EXPECT_EQ(run(options), 1);
     EXPECT_EQ(err.str(), "quillrow-report: Cannot open " + dir.file("missing.qrw") +
                              ": No such file or directory\n"
-                             "quillrow-report: scan.bmp is a scanned target: mark its shots in Quillrow's "
+                             "quillrow-report: scan.bmp: a scanned target: mark its shots in Quillrow's "
                              "Shot Scanner first\n");
     EXPECT_NE(out.str().find("file : " + good + "\r\n"), std::string::npos);
     EXPECT_EQ(out.str().find("missing"), std::string::npos);
@@ -185,7 +189,8 @@ TEST_F(ReportToolTest, AFailedBitmapSaveIsAnError)
 
 TEST_F(ReportToolTest, EveryMessageNamesItsFileOnOneLine)
 {
-    const std::string headerOnly = dir.write("h.qrw", "Header only\r\n");
+    // A file called "N" is named in no message, though "No shot file opened!" holds an N.
+    const std::string headerOnly = dir.write("N", "Header only\r\n");
     const std::string strange = dir.write("new\nline\x1b[31m.qrw", "x\r\nabc\r\n");
     std::string lines = "M\r\n";
     for (int i = 0; i < 33; ++i) {

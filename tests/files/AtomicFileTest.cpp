@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "files/AtomicFile.h"
@@ -182,7 +184,9 @@ TEST_F(AtomicFile, AnotherUsersFileInASharedFolderIsNotReplaced)
     const std::string file = path("roots.txt");
     writeBytes(file, "keep");
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
-    quillrow::testing::runAsUnprivilegedUser([file] {
+    quillrow::testing::runAsUnprivilegedUser([file, folder = dir_.path()] {
+        // The folder must be open to this user, or the refusal would prove nothing.
+        ASSERT_EQ(access(folder.c_str(), W_OK | X_OK), 0) << "the test folder is out of reach";
         std::string error;
         EXPECT_FALSE(replaceFile(file, "new", error));
         EXPECT_EQ(error, "Cannot save " + file + ": Permission denied");
@@ -194,16 +198,22 @@ TEST_F(AtomicFile, AnotherUsersFileInASharedFolderIsNotReplaced)
 TEST_F(AtomicFile, WhatIsNotARegularFileIsNeverWrittenOrReplaced)
 {
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0666), 0);
-    fs::create_symlink("/dev/null", path("null-link"));
-    const struct {
+    // A device of our own (the null device's numbers), so that a fault could never
+    // replace the machine's /dev/null; only root may make one.
+    const bool device = mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fs::create_symlink(device ? "null" : "pipe", path("link"));
+    struct Case {
         const char* name;
         std::string file;
         fs::file_type type;
-    } cases[] = {
-        {"a FIFO without a reader", path("pipe"), fs::file_type::fifo},
-        {"a device", "/dev/null", fs::file_type::character},
-        {"a link to a device", path("null-link"), fs::file_type::character},
     };
+    std::vector<Case> cases = {{"a FIFO without a reader", path("pipe"), fs::file_type::fifo}};
+    if (device) {
+        cases.push_back({"a device", path("null"), fs::file_type::character});
+        cases.push_back({"a link to a device", path("link"), fs::file_type::character});
+    } else {
+        cases.push_back({"a link to a FIFO", path("link"), fs::file_type::fifo});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
@@ -213,7 +223,27 @@ TEST_F(AtomicFile, WhatIsNotARegularFileIsNeverWrittenOrReplaced)
         EXPECT_EQ(error, "Cannot append to " + c.file + ": not a regular file");
         EXPECT_EQ(fs::status(c.file).type(), c.type);
     }
-    EXPECT_EQ(listing(), "null-link pipe");
+    EXPECT_EQ(listing(), device ? "link null pipe" : "link pipe");
+}
+
+TEST_F(AtomicFile, LinksThatLeadNowhereAreFollowedOrRefusedButNeverReplaced)
+{
+    fs::create_symlink("new.txt", path("dangling"));
+    fs::create_symlink("loop-b", path("loop-a"));
+    fs::create_symlink("loop-a", path("loop-b"));
+    std::string error;
+
+    ASSERT_TRUE(replaceFile(path("dangling"), "made through the link", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(path("dangling")));
+    EXPECT_EQ(readBytes(path("new.txt")), "made through the link");
+
+    EXPECT_FALSE(replaceFile(path("loop-a"), "data", error));
+    EXPECT_EQ(error, "Cannot save " + path("loop-a") + ": Too many levels of symbolic links");
+    EXPECT_FALSE(appendToFile(path("loop-a"), "data", error));
+    EXPECT_EQ(error, "Cannot append to " + path("loop-a") + ": Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(path("loop-a")));
+    EXPECT_TRUE(fs::is_symlink(path("loop-b")));
+    EXPECT_EQ(listing(), "dangling loop-a loop-b new.txt");
 }
 
 TEST_F(AtomicFile, AppendToAFifoWithAReaderIsRefusedWithoutBlocking)
@@ -282,6 +312,10 @@ TEST_F(AtomicFile, AppendThatFailsPartWayLeavesTheFileAsItWas)
     const bool appended = appendToFile(file, std::string(1000, 'n'), error);
     std::string newError;
     const bool created = appendToFile(path("new.txt"), std::string(1000, 'n'), newError);
+    // Through a link to a file not there yet: the link stays, the file made for it is empty.
+    fs::create_symlink("target.txt", path("link.txt"));
+    std::string linkError;
+    const bool throughLink = appendToFile(path("link.txt"), std::string(1000, 'n'), linkError);
 
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
@@ -290,5 +324,8 @@ TEST_F(AtomicFile, AppendThatFailsPartWayLeavesTheFileAsItWas)
     EXPECT_EQ(readBytes(file), "old block\r\n");
     EXPECT_FALSE(created);
     EXPECT_EQ(newError, "Cannot append to " + path("new.txt") + ": File too large");
-    EXPECT_EQ(listing(), "log.txt");
+    EXPECT_FALSE(throughLink);
+    EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+    EXPECT_EQ(readBytes(path("target.txt")), "");
+    EXPECT_EQ(listing(), "link.txt log.txt target.txt");
 }

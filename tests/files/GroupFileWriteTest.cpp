@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TempFolder.h"
 #include "core/NumberFormat.h"
-#include "core/NumberParse.h"
 #include "files/GroupFile.h"
 
 using namespace quillrow;
@@ -82,6 +83,20 @@ TEST_F(GroupFileWrite, ReportsAFileThatCannotBeWritten)
     EXPECT_EQ(error, "Cannot save " + file + ": No such file or directory");
 }
 
+namespace {
+// The number a text stands for, read by the standard library in the classic locale: a
+// check of the program's own reader that does not go through it.
+double readIndependently(const std::string& text)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0;
+    in >> value;
+    EXPECT_TRUE(in.eof() && !in.fail()) << text;
+    return value;
+}
+} // namespace
+
 TEST_F(GroupFileWrite, ReadsBackWhatItWrote)
 {
     ProgramState g;
@@ -110,8 +125,8 @@ TEST_F(GroupFileWrite, ReadsBackWhatItWrote)
     ASSERT_EQ(back.gShotCount, g.gShotCount);
     EXPECT_EQ(back.gKeptCount, g.gShotCount);
     for (size_t i = 0; i < shots.size(); ++i) {
-        EXPECT_EQ(back.gShotX[i], parseFileNumber(formatFixed3(shots[i].first)).value) << "shot " << i;
-        EXPECT_EQ(back.gShotY[i], parseFileNumber(formatFixed3(shots[i].second)).value) << "shot " << i;
+        EXPECT_EQ(back.gShotX[i], readIndependently(formatFixed3(shots[i].first))) << "shot " << i;
+        EXPECT_EQ(back.gShotY[i], readIndependently(formatFixed3(shots[i].second))) << "shot " << i;
         EXPECT_EQ(back.gShotFlag[i], kKept) << "shot " << i;
     }
     // A second round gives the same bytes.

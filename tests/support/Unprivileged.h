@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,8 @@ namespace quillrow::testing {
 // Runs checks in a child process as a user without privileges: as "nobody" when the
 // tests run as root (root passes every permission check, so a refusal by the system
 // could never be seen), as the current user otherwise. The child's failed expectations
-// are printed by the child and fail the calling test.
+// are printed by the child and fail the calling test. The child makes its temporary
+// folders under /tmp, which every user may use, whatever TMPDIR the run has.
 inline void runAsUnprivilegedUser(const std::function<void()>& checks)
 {
     constexpr uid_t kNobody = 65534;
@@ -27,9 +29,17 @@ inline void runAsUnprivilegedUser(const std::function<void()>& checks)
             (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
             ::_exit(kCannotDrop);
         }
-        checks();
+        ::setenv("TMPDIR", "/tmp", 1);
+        // Nothing may leave the child: it would run the rest of the tests as this user.
+        bool escaped = false;
+        try {
+            checks();
+        } catch (...) {
+            escaped = true;
+            std::fprintf(stderr, "an exception left the checks of the unprivileged child\n");
+        }
         std::fflush(nullptr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        ::_exit(escaped || ::testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -2,6 +2,7 @@
 // message naming the file, and nothing that was there is overwritten.
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,7 +72,9 @@ TEST_F(HostileInputWindow, SavesNeverReplaceDevicesFifosOrReadOnlyFiles)
     ui.answer(dir.write("g.qrw", "G\r\n1, 1\r\n2, 2\r\n"));
     trigger("mnuOpen");
     ASSERT_EQ(mkfifo(dir.file("pipe.qrw").c_str(), 0644), 0);
-    fs::create_symlink("/dev/null", dir.file("null.qrw"));
+    // A device of our own where root may make one, never the machine's /dev/null.
+    const bool device = mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fs::create_symlink(device ? "null" : "pipe.qrw", dir.file("null.qrw"));
     const std::string readOnly = dir.write("ro.qrw", "keep");
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
     const struct {
@@ -80,7 +83,7 @@ TEST_F(HostileInputWindow, SavesNeverReplaceDevicesFifosOrReadOnlyFiles)
         std::string reason;
     } cases[] = {
         {"a FIFO", dir.file("pipe.qrw"), "not a regular file"},
-        {"a link to a device", dir.file("null.qrw"), "not a regular file"},
+        {"a link to a device (or a FIFO)", dir.file("null.qrw"), "not a regular file"},
         {"a read-only file, whoever runs the program", readOnly, "Permission denied"},
     };
     for (const auto& c : cases) {
@@ -92,9 +95,13 @@ TEST_F(HostileInputWindow, SavesNeverReplaceDevicesFifosOrReadOnlyFiles)
         EXPECT_EQ(window.findChild<QLabel*>("lblFile")->text(), "g.qrw");
     }
     EXPECT_TRUE(fs::is_fifo(dir.file("pipe.qrw")));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(TempDir::read(readOnly), "keep");
-    EXPECT_EQ(dir.listing(), "g.qrw null.qrw pipe.qrw ro.qrw");
+    if (device) {
+        EXPECT_TRUE(fs::is_character_file(dir.file("null")));
+        EXPECT_EQ(dir.listing(), "g.qrw null null.qrw pipe.qrw ro.qrw");
+    } else {
+        EXPECT_EQ(dir.listing(), "g.qrw null.qrw pipe.qrw ro.qrw");
+    }
 }
 
 TEST_F(HostileInputWindow, ResultsAreNotAppendedToAFifo)
