@@ -29,6 +29,36 @@ mode_t modeOf(const std::string& file)
 
 class AtomicFile : public TempFolderTest {};
 
+// While it lives, writes beyond a few bytes fail part way, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) {
+            return;
+        }
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        inForce_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (inForce_) {
+            setrlimit(RLIMIT_FSIZE, &saved_);
+        }
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool inForce() const { return inForce_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int);
+    bool inForce_ = false;
+};
+
 } // namespace
 
 TEST_F(AtomicFile, ReplaceCreatesANewFileWithTheUsualPermissions)
@@ -114,18 +144,13 @@ TEST_F(AtomicFile, ReplaceThatCannotWriteEverythingLeavesTheOldFile)
     // A file-size limit makes the write fail part way, as a full disk would.
     const std::string file = path("old.txt");
     writeBytes(file, "old contents");
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
     std::string error;
-    const bool written = replaceFile(file, std::string(1000, 'n'), error);
-
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.inForce());
+        written = replaceFile(file, std::string(1000, 'n'), error);
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(error, "Cannot save " + file + ": File too large");
     EXPECT_EQ(readBytes(file), "old contents");
@@ -301,24 +326,21 @@ TEST_F(AtomicFile, AppendThatFailsPartWayLeavesTheFileAsItWas)
     // A file-size limit stops the write part way, as a full disk would.
     const std::string file = path("log.txt");
     writeBytes(file, "old block\r\n");
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    std::string error;
-    const bool appended = appendToFile(file, std::string(1000, 'n'), error);
-    std::string newError;
-    const bool created = appendToFile(path("new.txt"), std::string(1000, 'n'), newError);
     // Through a link to a file not there yet: the link stays, the file made for it is empty.
     fs::create_symlink("target.txt", path("link.txt"));
+    std::string error;
+    std::string newError;
     std::string linkError;
-    const bool throughLink = appendToFile(path("link.txt"), std::string(1000, 'n'), linkError);
-
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool appended = true;
+    bool created = true;
+    bool throughLink = true;
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.inForce());
+        appended = appendToFile(file, std::string(1000, 'n'), error);
+        created = appendToFile(path("new.txt"), std::string(1000, 'n'), newError);
+        throughLink = appendToFile(path("link.txt"), std::string(1000, 'n'), linkError);
+    }
     EXPECT_FALSE(appended);
     EXPECT_EQ(error, "Cannot append to " + file + ": File too large");
     EXPECT_EQ(readBytes(file), "old block\r\n");
