@@ -23,7 +23,7 @@ std::string failure(const char* what, const std::string& path, const std::string
 
 std::string failure(const char* what, const std::string& path, int errorNumber)
 {
-    return failure(what, path, std::string(systemReason(errorNumber)));
+    return failure(what, path, systemReason(errorNumber));
 }
 
 // The folder that holds path, as the file system sees it: only '/' separates folders here.
@@ -102,20 +102,27 @@ bool resolveTarget(const std::string& path, std::string& target, int& problem)
     return false;
 }
 
-// Why a whole-file write may not replace or create target, or "" when it may. A name that
-// is a FIFO or a device is never replaced by a regular file; a file or folder without a
-// write bit stays read-only for root too.
-std::string replaceRefusal(const std::string& target)
+// Whether the folder that would hold a new file at path has no write bit for anyone.
+bool inReadOnlyFolder(const std::string& path)
 {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) {
+    struct stat folder {};
+    return ::stat(containingFolder(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+           !hasWriteBit(folder.st_mode);
+}
+
+// Why a whole-file write may not replace or create target (existing holds its stat when
+// it exists), or "" when it may. A name that is a FIFO or a device is never replaced by a
+// regular file; a file or folder without a write bit stays read-only for root too.
+std::string replaceRefusal(const std::string& target, const struct stat* existing)
+{
+    if (existing != nullptr) {
+        if (S_ISDIR(existing->st_mode)) {
             return systemReason(EISDIR);
         }
-        if (!S_ISREG(existing.st_mode)) {
+        if (!S_ISREG(existing->st_mode)) {
             return kNotARegularFile;
         }
-        if (!hasWriteBit(existing.st_mode)) {
+        if (!hasWriteBit(existing->st_mode)) {
             return systemReason(EACCES);
         }
         // Renaming would replace a file that the user may not write to; refuse as a plain
@@ -124,9 +131,7 @@ std::string replaceRefusal(const std::string& target)
             return systemReason(errno);
         }
     }
-    struct stat folder {};
-    if (::stat(containingFolder(target).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
-        !hasWriteBit(folder.st_mode)) {
+    if (inReadOnlyFolder(target)) {
         return systemReason(EACCES);
     }
     return {};
@@ -142,13 +147,13 @@ bool replaceFile(const std::string& path, const std::string& data, std::string& 
         error = failure("Cannot save", path, linkProblem);
         return false;
     }
-    const std::string refusal = replaceRefusal(target);
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    const std::string refusal = replaceRefusal(target, replacing ? &existing : nullptr);
     if (!refusal.empty()) {
         error = failure("Cannot save", path, refusal);
         return false;
     }
-    struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
 
     std::string temporary = containingFolder(target) + "/.quillrow-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -196,17 +201,11 @@ bool appendToFile(const std::string& path, const std::string& data, std::string&
 {
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
-    if (existed && S_ISREG(before.st_mode) && !hasWriteBit(before.st_mode)) {
+    const bool readOnly =
+        existed ? S_ISREG(before.st_mode) && !hasWriteBit(before.st_mode) : inReadOnlyFolder(path);
+    if (readOnly) {
         error = failure("Cannot append to", path, EACCES);
         return false;
-    }
-    if (!existed) {
-        struct stat folder {};
-        if (::stat(containingFolder(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
-            !hasWriteBit(folder.st_mode)) {
-            error = failure("Cannot append to", path, EACCES);
-            return false;
-        }
     }
 
     // Only a file made by this call may be removed again: O_EXCL makes sure that it is
