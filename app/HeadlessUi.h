@@ -64,6 +64,7 @@ public:
     std::optional<std::string> saveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
     std::unique_ptr<PrinterPage> printDialog() override { return nullptr; }
     ResultsWindow& resultsWindow() override { return results_; }
+    ResultsWindow* existingResultsWindow() override { return &results_; }
 
     void queueOpenName(const std::string& name) { names_.push_back(name); }
     MemoryResultsWindow& results() { return results_; }

@@ -1,8 +1,13 @@
 #include "app/MainCommands.h"
 
+#include <cmath>
+
 #include "core/Fliers.h"
 #include "core/GroupStatistics.h"
+#include "core/NumberFormat.h"
+#include "core/UnitSwitch.h"
 #include "files/GroupFile.h"
+#include "view/Caliber.h"
 #include "view/TargetDrawing.h"
 
 namespace quillrow {
@@ -19,11 +24,32 @@ const std::vector<FileFilter> kGroupFileFilter = {{"", "*.qrw"}};
 constexpr int kBoldLineWidth = 4;
 constexpr int kThinLineWidth = 1;
 
+constexpr const char* kScaleTooLarge =
+    "At that scale the circles of the chosen caliber would be too large to draw. The scale is not changed.";
+constexpr const char* kLifeSizeTooLarge =
+    "At life size the circles of the chosen caliber would be too large to draw. The unit is not changed.";
+
 } // namespace
 
 MainCommands::MainCommands(ProgramState& state, Canvas& target, UserInterface& ui)
     : g_(state), target_(target), ui_(ui)
 {}
+
+MainControls MainCommands::controls() const
+{
+    MainControls shown = controls_;
+    const bool bold = target_.lineWidth() == kBoldLineWidth;
+    shown.emboldVisible = !bold;
+    shown.deboldVisible = bold;
+    shown.metricVisible = g_.gEnglishUnits;
+    shown.englishVisible = !g_.gEnglishUnits;
+    shown.autoSaveChecked = g_.gAutoSave;
+    shown.inchCaptions = g_.gEnglishUnits;
+    // Derived from the scale in force, so the dialog can never show another one.
+    shown.scaleOption = scaleOptionFor(g_.gTwipsPerUnit, g_.gEnglishUnits);
+    shown.caliberOption = caliberOption_;
+    return shown;
+}
 
 void MainCommands::open()
 {
@@ -161,8 +187,8 @@ void MainCommands::identifyFliers()
     } else if (m_.mMeanRadius > 0) {
         for (const int i : classifyFliers(g_, m_)) {
             const auto at = static_cast<size_t>(i);
-            const SurfacePoint p = surfacePosition(target_.width(), target_.height(), m_, g_.gShotX[at],
-                                                   g_.gShotY[at], g_.gTwipsPerUnit);
+            const SurfacePoint p = TargetGeometry::of(target_, m_, g_.gTwipsPerUnit)
+                                       .toSurface(g_.gShotX[at], g_.gShotY[at]);
             target_.circle(p.x, p.y, g_.gCaliberRadius);
         }
     } else {
@@ -230,6 +256,142 @@ void MainCommands::deboldTarget()
     if (g_.gShotCount > 0) {
         recalculateAndRecenter();
     }
+}
+
+void MainCommands::switchToMetric()
+{
+    if (g_.gEnglishUnits) {
+        switchUnit(false);
+    }
+}
+
+void MainCommands::switchToEnglish()
+{
+    if (!g_.gEnglishUnits) {
+        switchUnit(true);
+    }
+}
+
+// Brings the display to life size in the current unit, converts the held shots to the
+// other unit and redraws them. Everything is checked before anything changes.
+bool MainCommands::switchUnit(bool toInches)
+{
+    ProgramState lifeSize = g_;
+    if (scaleOptionFor(g_.gTwipsPerUnit, g_.gEnglishUnits) != ScaleOption::LifeSize &&
+        !applyScale(lifeSize, ScaleOption::LifeSize)) {
+        ui_.messageBox(kLifeSizeTooLarge, "", MessageIcon::Exclamation);
+        return false;
+    }
+    if (!toInches) {
+        for (int i = 0; i < g_.gShotCount && i < kMaxShots; ++i) {
+            const auto at = static_cast<size_t>(i);
+            if (!(std::fabs(g_.gShotX[at] * kCentimetresPerInch) <= kMaxCoordinate &&
+                  std::fabs(g_.gShotY[at] * kCentimetresPerInch) <= kMaxCoordinate)) {
+                ui_.messageBox("Shot " + std::to_string(i + 1) + " would lie more than " +
+                                   std::to_string(static_cast<long>(kMaxCoordinate)) +
+                                   " centimetres from the origin. The unit is not changed.",
+                               "", MessageIcon::Exclamation);
+                return false;
+            }
+        }
+    }
+    g_.gCaliberRadius = lifeSize.gCaliberRadius;
+    g_.gTwipsPerUnit = lifeSize.gTwipsPerUnit;
+    if (toInches) {
+        switchToInches(g_);
+    } else {
+        switchToCentimetres(g_);
+    }
+    if (g_.gShotCount > 0) {
+        recalculateAndRecenter();
+    }
+    return true;
+}
+
+void MainCommands::selectScale(ScaleOption option)
+{
+    if (!applyScale(g_, option)) {
+        ui_.messageBox(kScaleTooLarge, "", MessageIcon::Exclamation);
+    }
+}
+
+void MainCommands::selectCaliber(int index)
+{
+    if (index < 0 || index >= kSpecifyOption) {
+        return;
+    }
+    caliberOption_ = index;
+    g_.gCaliberRadius = caliberRadius(kCalibers[static_cast<size_t>(index)], g_.gEnglishUnits, g_.gTwipsPerUnit);
+}
+
+void MainCommands::selectSpecify(const std::string& text)
+{
+    const SpecifiedCaliber read = readSpecifiedCaliber(text, g_.gEnglishUnits, g_.gTwipsPerUnit);
+    switch (read.outcome) {
+    case SpecifiedCaliber::Outcome::Radius:
+        caliberOption_ = kSpecifyOption;
+        g_.gCaliberRadius = read.radius;
+        break;
+    case SpecifiedCaliber::Outcome::NoNumber:
+        caliberOption_ = kSpecifyOption;
+        g_.gCaliberRadius = caliberRadius(kCalibers[0], g_.gEnglishUnits, g_.gTwipsPerUnit);
+        ui_.messageBox(kSpecifyMessage, "", MessageIcon::Exclamation);
+        break;
+    case SpecifiedCaliber::Outcome::TooLarge:
+        // The previous calibre stays, and with it its option.
+        ui_.messageBox("A caliber of " + text +
+                           " cannot be drawn at this display scale: its circles would be too large. "
+                           "The caliber is not changed.",
+                       "", MessageIcon::Exclamation);
+        break;
+    }
+}
+
+void MainCommands::confirmCaliber(const std::string& specifyText)
+{
+    if (caliberOption_ == kSpecifyOption) {
+        selectSpecify(specifyText);
+    }
+}
+
+void MainCommands::finishDisplayDialog()
+{
+    if (g_.gShotCount > 0) {
+        recalculateAndRecenter();
+    }
+}
+
+void MainCommands::pressTarget(double x, double y, MouseButton button)
+{
+    const TargetGeometry geometry = TargetGeometry::of(target_, m_, g_.gTwipsPerUnit);
+    const std::optional<int> hit = shotAt(g_, geometry, x, y, g_.gCaliberRadius);
+    if (!hit) {
+        // The text the next print shows. A results window that does not exist has no
+        // text to give, and the statistics already there must not be lost.
+        if (ResultsWindow* results = ui_.existingResultsWindow()) {
+            g_.gMessage = results->text();
+        }
+        return;
+    }
+    const auto at = static_cast<size_t>(*hit);
+    if (button == MouseButton::Right) {
+        if (isKept(g_.gShotFlag[at])) {
+            g_.gShotFlag[at] = kFlier;
+            --g_.gKeptCount;
+            target_.setDrawColor(kBlue);
+        } else {
+            g_.gShotFlag[at] = kKept;
+            ++g_.gKeptCount;
+            target_.setDrawColor(kBlack);
+        }
+        const SurfacePoint p = geometry.toSurface(g_.gShotX[at], g_.gShotY[at]);
+        target_.circle(p.x, p.y, g_.gCaliberRadius);
+        return;
+    }
+    ResultsWindow& results = ui_.resultsWindow();
+    results.show();
+    results.setText("Shot " + std::to_string(*hit + 1) + ": (" + formatFixed3(g_.gShotX[at]) + ", " +
+                    formatFixed3(g_.gShotY[at]) + ")");
 }
 
 } // namespace quillrow

@@ -1,24 +1,36 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/UserInterface.h"
 #include "core/ShotGroupState.h"
 #include "view/Canvas.h"
+#include "view/DisplayScale.h"
 
 namespace quillrow {
 
-// Enabled, visible and checked states of the main window's menu items that commands
-// change, and the caption of the file label. The window shows them after each command.
+// Everything the main window and its dialogs show that commands change: enabled, visible
+// and checked menu items, the file label, the selected scale and calibre options. The
+// windows read nothing else after a command.
 struct MainControls {
     bool saveItemsEnabled = false;   // mnuSave, mnuSaveAs
     bool bitmapItemsEnabled = false; // mnuSavebmp, mnuSavebmpAs
     std::string fileLabel;           // lblFile
     std::string dialogFileName;      // the name the main window's file dialog holds
-    // mnuEmbold is visible while the line width is 1, mnuDebold while it is 4;
-    // mnuMetric while inches are in force, mnuEnglish otherwise; mnuAutoSave's check
-    // mark follows gAutoSave.
+    bool emboldVisible = true;       // mnuEmbold while the line width is 1
+    bool deboldVisible = false;      // mnuDebold while it is 4
+    bool metricVisible = true;       // mnuMetric while inches are in force
+    bool englishVisible = false;     // mnuEnglish while centimetres are
+    bool autoSaveChecked = false;    // mnuAutoSave follows gAutoSave
+    bool inchCaptions = true;        // the scale dialog's captions are in inches
+    // The scale dialog's selected option: the one whose scale is in force.
+    std::optional<ScaleOption> scaleOption = ScaleOption::LifeSize;
+    int caliberOption = 0; // index in kCalibers, or kSpecifyOption
 };
+
+// A button of the mouse pressed on the target surface.
+enum class MouseButton { Left, Middle, Right };
 
 inline constexpr const char* kNoShotFileOpened = "No shot file opened!";
 
@@ -30,7 +42,7 @@ public:
 
     ProgramState& state() { return g_; }
     MainWindowState& window() { return m_; }
-    const MainControls& controls() const { return controls_; }
+    MainControls controls() const;
     // Line width in pixels for the target surface and for printed targets: 1, or 4 while emboldened.
     int targetLineWidth() const { return target_.lineWidth(); }
     int printerLineWidth() const { return printerLineWidth_; }
@@ -53,7 +65,28 @@ public:
     void emboldTarget();
     void deboldTarget();
 
+    // Options menu: the measurement unit, at life size.
+    void switchToMetric();
+    void switchToEnglish();
+
+    // The display scale and calibre dialogs. A choice takes effect at once and draws
+    // nothing; a refused one (its circles would be too large to draw) leaves the previous
+    // choice in force after a message.
+    void selectScale(ScaleOption option);
+    void selectCaliber(int index); // index in kCalibers
+    // The Specify option with the diameter typed beside it.
+    void selectSpecify(const std::string& text);
+    // Done of the calibre dialog, before it hides: the Specify option, if selected, reads
+    // the text again.
+    void confirmCaliber(const std::string& specifyText);
+    // Done of either dialog, once hidden: redraws and recalculates a held group.
+    void finishDisplayDialog();
+
+    // A mouse button pressed at (x, y) on the target surface, display units.
+    void pressTarget(double x, double y, MouseButton button);
+
 private:
+    bool switchUnit(bool toInches);
     void writeGroupTo(const std::string& target);
 
     ProgramState& g_;
@@ -62,6 +95,7 @@ private:
     Canvas& target_;
     UserInterface& ui_;
     int printerLineWidth_ = 1;
+    int caliberOption_ = 0;
 };
 
 } // namespace quillrow

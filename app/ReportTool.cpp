@@ -8,8 +8,9 @@
 
 #include "app/HeadlessUi.h"
 #include "app/MainCommands.h"
-#include "core/UnitSwitch.h"
+#include "core/NumberParse.h"
 #include "files/GroupFile.h"
+#include "view/Caliber.h"
 
 namespace quillrow {
 
@@ -70,6 +71,55 @@ std::optional<std::string> checkOutputFile(const std::string& option, const std:
     return std::nullopt;
 }
 
+// A calibre given on the command line: a caption of the table, or a diameter that is a
+// whole typed number (millimetres above 1, inches up to 1) whose circle fits at the unit
+// and scale given. Unlike the dialog's box there is no fallback: a mistake is an error.
+std::optional<std::string> checkCaliber(const ReportOptions& options)
+{
+    if (caliberNamed(options.caliber)) {
+        return std::nullopt;
+    }
+    const std::string problem = "--caliber " + options.caliber + ": ";
+    const ParsedNumber parsed = parseTypedNumber(options.caliber);
+    if (parsed.status == ParsedNumber::Status::OutOfRange) {
+        return problem + "too large to draw";
+    }
+    if (parsed.status != ParsedNumber::Status::Ok || parsed.length != options.caliber.size()) {
+        return problem +
+               "not a caliber (.22 .243 .308 .357 .41 .429 .451 .458, 5 mm to 10 mm) nor a diameter "
+               "(millimetres above 1, inches up to 1)";
+    }
+    if (!(parsed.value > 0)) {
+        return problem + "the diameter must be above 0";
+    }
+    const bool inches = !options.centimetres;
+    const ScaleOption scale = options.scale.value_or(ScaleOption::LifeSize);
+    if (!specifiedRadius(parsed.value, inches, scaleTwipsPerUnit(scale, inches))) {
+        return problem + "too large to draw at this scale";
+    }
+    return std::nullopt;
+}
+
+// Sets the unit, the scale and the calibre as the window's menu and dialogs would, in
+// that order whatever the order of the command line.
+void applyDisplayOptions(const ReportOptions& options, MainCommands& commands)
+{
+    if (options.centimetres) {
+        commands.switchToMetric();
+    }
+    if (options.scale) {
+        commands.selectScale(*options.scale);
+    }
+    if (options.caliber.empty()) {
+        return;
+    }
+    if (const auto index = caliberNamed(options.caliber)) {
+        commands.selectCaliber(*index);
+    } else {
+        commands.selectSpecify(options.caliber);
+    }
+}
+
 } // namespace
 
 ParsedArguments parseReportArguments(const std::vector<std::string>& args)
@@ -99,12 +149,29 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
             if (options.bitmapPath.empty()) {
                 return UsageError{"--bmp needs the name of the bitmap to write"};
             }
+        } else if (arg == "--scale") {
+            const auto scale = i + 1 < args.size() ? scaleOptionNamed(args[i + 1]) : std::nullopt;
+            if (!scale) {
+                return UsageError{"--scale takes 1/4, 1/2, 1, 2 or 4"};
+            }
+            options.scale = scale;
+            ++i;
+        } else if (arg == "--caliber") {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                return UsageError{"--caliber needs a caliber such as .308 or \"6.5 mm\", or a diameter"};
+            }
+            options.caliber = args[++i];
         } else {
             return UsageError{"unknown option " + arg};
         }
     }
     if (options.files.empty()) {
         return UsageError{"no group file given"};
+    }
+    if (!options.caliber.empty()) {
+        if (auto problem = checkCaliber(options)) {
+            return UsageError{*problem};
+        }
     }
     return options;
 }
@@ -121,9 +188,13 @@ std::optional<UsageError> checkReportOutputs(const ReportOptions& options)
 
 const char* reportUsage()
 {
-    return "Usage: quillrow-report [--cm] [--open-only] [--bmp OUT.bmp] FILE...\n"
+    return "Usage: quillrow-report [--cm] [--scale S] [--caliber C] [--open-only] [--bmp OUT.bmp] FILE...\n"
            "Analyses each group file as the Go button does and prints its report.\n"
            "  --cm           read and report in centimetres\n"
+           "  --scale S      draw one unit S units long: 1/4, 1/2, 1 (life size), 2 or 4\n"
+           "  --caliber C    draw shots as holes of caliber C: .22 .243 .308 .357 .41 .429\n"
+           "                 .451 .458, \"5 mm\" \"5.5 mm\" ... \"10 mm\", or a diameter:\n"
+           "                 millimetres above 1, inches up to 1 (\"5.56\", \".17\")\n"
            "  --open-only    stop after opening (no flier identification)\n"
            "  --bmp OUT.bmp  save the target after the last file as a Windows bitmap\n";
 }
@@ -134,9 +205,7 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
     ProgramState state;
     HeadlessUi ui(err, "quillrow-report");
     MainCommands commands(state, target, ui);
-    if (options.centimetres) {
-        switchToCentimetres(state);
-    }
+    applyDisplayOptions(options, commands);
 
     int status = 0;
     for (const std::string& file : options.files) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "view/Canvas.h"
+#include "view/DisplayScale.h"
 
 namespace quillrow {
 
@@ -15,6 +16,8 @@ struct ReportOptions {
     bool centimetres = false; // --cm
     bool openOnly = false;    // --open-only
     std::string bitmapPath;   // --bmp OUT.bmp
+    std::optional<ScaleOption> scale; // --scale 1/4|1/2|1|2|4
+    std::string caliber;              // --caliber NAME|VALUE, checked to be drawable
     std::vector<std::string> files;
 };
 
@@ -26,7 +29,8 @@ struct HelpRequested {};
 using ParsedArguments = std::variant<ReportOptions, UsageError, HelpRequested>;
 
 // Reads the command line of quillrow-report (without the program name). An empty name
-// is a usage error.
+// is a usage error, and so is a calibre that is neither a caption of the calibre table
+// nor a whole number above 0 whose circle can be drawn at the chosen unit and scale.
 ParsedArguments parseReportArguments(const std::vector<std::string>& args);
 
 // Checks, before anything is read or written, every file that an option would write:

@@ -47,6 +47,8 @@ public:
 
     // The results window, created (hidden, at its start layout) on first reference.
     virtual ResultsWindow& resultsWindow() = 0;
+    // The results window if it exists now, without creating it.
+    virtual ResultsWindow* existingResultsWindow() = 0;
 };
 
 } // namespace quillrow

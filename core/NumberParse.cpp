@@ -13,8 +13,9 @@ bool isDigit(char c)
 }
 
 // Length of the decimal number at the start of text (0 when there is none): optional
-// sign, digits with an optional decimal point, and an exponent only when digits follow it.
-size_t scanNumber(std::string_view text, bool commaIsPoint)
+// sign, digits with an optional decimal point, and, where allowed, an exponent when digits
+// follow it.
+size_t scanNumber(std::string_view text, bool commaIsPoint, bool exponent)
 {
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -35,7 +36,7 @@ size_t scanNumber(std::string_view text, bool commaIsPoint)
     if (digits == 0) {
         return 0;
     }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    if (exponent && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
             ++j;
@@ -81,7 +82,7 @@ ParsedNumber convert(std::string_view number)
 
 ParsedNumber parseFileNumber(std::string_view text)
 {
-    const size_t length = scanNumber(text, false);
+    const size_t length = scanNumber(text, false, true);
     if (length == 0 || length != text.size()) {
         return {};
     }
@@ -94,7 +95,7 @@ ParsedNumber parseTypedNumber(std::string_view text)
     while (blanks < text.size() && (text[blanks] == ' ' || text[blanks] == '\t')) {
         ++blanks;
     }
-    const size_t length = scanNumber(text.substr(blanks), true);
+    const size_t length = scanNumber(text.substr(blanks), true, false);
     if (length == 0) {
         return {};
     }

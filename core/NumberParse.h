@@ -25,7 +25,8 @@ ParsedNumber parseFileNumber(std::string_view text);
 
 // What a person typed into a box: leading spaces and tabs are skipped, the longest
 // number at the start is taken and the rest ignored; "." or "," is the decimal point
-// ("1,5" is one and a half). NotANumber when the text does not start with a number.
+// ("1,5" is one and a half). No exponent: "2e3" is 2. NotANumber when the text does not
+// start with a number; OutOfRange only for more digits than a double holds.
 ParsedNumber parseTypedNumber(std::string_view text);
 
 } // namespace quillrow

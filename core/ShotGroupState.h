@@ -10,6 +10,12 @@ namespace quillrow {
 inline constexpr int kMaxShots = 32;
 inline constexpr int kShotArraySize = 33;
 
+// No shot lies farther than this from the target's origin on either axis, in inches or
+// centimetres: a file holding one is refused, and so is a unit switch that would make
+// one, rather than drawing and measuring infinities. Large enough for any target, small
+// enough to stay exact and finite through every conversion.
+inline constexpr double kMaxCoordinate = 100000;
+
 inline constexpr char kKept = 'k';
 inline constexpr char kFlier = 'f';
 

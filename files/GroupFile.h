@@ -11,11 +11,6 @@ namespace quillrow {
 inline constexpr const char* kShotLimitMessage =
     "Number of shots in file exceeds array limit.\\nUsing only the first 32 shots.";
 
-// No shot lies farther than this from the target's origin, in inches or centimetres; a
-// file holding one is refused rather than drawn and measured as infinities. Large enough
-// for any target, small enough to stay exact and finite through every conversion.
-inline constexpr double kMaxCoordinate = 100000;
-
 // No line of a group file is longer than this; a longer one (a file without line ends,
 // such as a disk image) is refused before it fills the memory.
 inline constexpr size_t kMaxLineLength = 65536;

@@ -8,12 +8,6 @@ namespace {
 constexpr double kCrossArm = 150;
 }
 
-SurfacePoint surfacePosition(double width, double height, const MainWindowState& m, double x, double y,
-                             double twipsPerUnit)
-{
-    return {width / 2 + m.mGroupCenterX + x * twipsPerUnit, height / 2 + m.mGroupCenterY - y * twipsPerUnit};
-}
-
 void drawGridStep(Canvas& canvas, MainWindowState& m, int16_t twipsPerUnit)
 {
     if (m.mScreenCleared == 0) {
@@ -26,8 +20,9 @@ void drawGridStep(Canvas& canvas, MainWindowState& m, int16_t twipsPerUnit)
     const double w = canvas.width();
     const double h = canvas.height();
     const double t = twipsPerUnit;
-    const double ox = w / 2 + m.mGroupCenterX;
-    const double oy = h / 2 + m.mGroupCenterY;
+    const SurfacePoint origin = TargetGeometry::of(canvas, m, t).toSurface(0, 0);
+    const double ox = origin.x;
+    const double oy = origin.y;
     // Fold the origin into about -T/2 .. T/2; doubles hold any offset a group can give.
     const double fx = roundHalfEven(ox - roundHalfEven(ox / t) * t);
     const double fy = roundHalfEven(oy - roundHalfEven(oy / t) * t);
@@ -48,9 +43,8 @@ void drawGridStep(Canvas& canvas, MainWindowState& m, int16_t twipsPerUnit)
 
 void drawGroup(Canvas& canvas, const ProgramState& g, MainWindowState& m)
 {
-    const double w = canvas.width();
-    const double h = canvas.height();
     const double t = g.gTwipsPerUnit;
+    const TargetGeometry geometry = TargetGeometry::of(canvas, m, t);
 
     canvas.setFillStyle(FillStyle::None);
     double sumX = 0;
@@ -66,7 +60,7 @@ void drawGroup(Canvas& canvas, const ProgramState& g, MainWindowState& m)
         } else {
             canvas.setDrawColor(kBlue);
         }
-        const SurfacePoint p = surfacePosition(w, h, m, g.gShotX[at], g.gShotY[at], t);
+        const SurfacePoint p = geometry.toSurface(g.gShotX[at], g.gShotY[at]);
         canvas.circle(p.x, p.y, g.gCaliberRadius);
     }
 
@@ -76,7 +70,7 @@ void drawGroup(Canvas& canvas, const ProgramState& g, MainWindowState& m)
     }
     const double meanX = sumX / kept;
     const double meanY = sumY / kept;
-    const SurfacePoint mark = surfacePosition(w, h, m, meanX, meanY, t);
+    const SurfacePoint mark = geometry.toSurface(meanX, meanY);
     const double cx = roundHalfEven(mark.x);
     const double cy = roundHalfEven(mark.y);
     canvas.line(cx - kCrossArm, cy - kCrossArm, cx + kCrossArm, cy + kCrossArm);

@@ -2,18 +2,9 @@
 
 #include "core/ShotGroupState.h"
 #include "view/Canvas.h"
+#include "view/TargetGeometry.h"
 
 namespace quillrow {
-
-struct SurfacePoint {
-    double x = 0;
-    double y = 0;
-};
-
-// Where target coordinates (measurement units, y upward) land on a surface of the given
-// size (display units, y downward) with the group-centre offset of m. Not rounded.
-SurfacePoint surfacePosition(double width, double height, const MainWindowState& m, double x, double y,
-                             double twipsPerUnit);
 
 // The grid step: when mScreenCleared is set, draws the red one-unit grid through the
 // target origin and the red disc of one unit across on it, then clears the flag.

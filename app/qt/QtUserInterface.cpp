@@ -117,6 +117,11 @@ ResultsWindow& QtUserInterface::resultsWindow()
     return *results_;
 }
 
+ResultsWindow* QtUserInterface::existingResultsWindow()
+{
+    return results_.data();
+}
+
 void QtUserInterface::closeResultsWindow()
 {
     if (!results_.isNull()) {

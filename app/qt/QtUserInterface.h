@@ -27,6 +27,7 @@ public:
     std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
     std::unique_ptr<PrinterPage> printDialog() override;
     ResultsWindow& resultsWindow() override;
+    ResultsWindow* existingResultsWindow() override;
 
     // Closes the results window if it exists; it destroys itself.
     void closeResultsWindow();

@@ -70,15 +70,17 @@ TEST(ParseTypedNumber, TakesTheLeadingNumberWithAPointOrAComma)
         {"308 Winchester", Status::Ok, 308, 3},
         {".224", Status::Ok, 0.224, 4},
         {"1.5,3", Status::Ok, 1.5, 3}, // one decimal point only
-        {"2e3x", Status::Ok, 2000, 3},
-        {"7e", Status::Ok, 7, 1}, // an exponent needs digits
-        {"7e-", Status::Ok, 7, 1},
+        {"2e3x", Status::Ok, 2, 1}, // no exponent in a typed box
+        {"9e999", Status::Ok, 9, 1},
+        {"0x10", Status::Ok, 0, 1}, // no hexadecimal
+        {"inf", Status::NotANumber, 0, 0},
+        {"nan", Status::NotANumber, 0, 0},
         {"abc", Status::NotANumber, 0, 0},
         {"", Status::NotANumber, 0, 0},
         {"   ", Status::NotANumber, 0, 0},
         {"-x", Status::NotANumber, 0, 0},
         {",", Status::NotANumber, 0, 0},
-        {"9e999", Status::OutOfRange, 0, 0},
+        {std::string(400, '9'), Status::OutOfRange, 0, 0},
     };
     for (const auto& c : cases) {
         expectParsed(parseTypedNumber(c.text), c);

@@ -53,6 +53,7 @@ public:
         }
         return *results;
     }
+    ResultsWindow* existingResultsWindow() override { return results.get(); }
 
     // Queues the answer of the next file dialog; nullopt is Cancel.
     void answer(std::optional<std::string> name) { answers.push_back(std::move(name)); }
