@@ -187,8 +187,8 @@ void MainCommands::identifyFliers()
     } else if (m_.mMeanRadius > 0) {
         for (const int i : classifyFliers(g_, m_)) {
             const auto at = static_cast<size_t>(i);
-            const SurfacePoint p = TargetGeometry::of(target_, m_, g_.gTwipsPerUnit)
-                                       .toSurface(g_.gShotX[at], g_.gShotY[at]);
+            const SurfacePoint p =
+                TargetGeometry::of(target_, m_, g_.gTwipsPerUnit).toSurface(g_.gShotX[at], g_.gShotY[at]);
             target_.circle(p.x, p.y, g_.gCaliberRadius);
         }
     } else {
@@ -321,7 +321,8 @@ void MainCommands::selectCaliber(int index)
         return;
     }
     caliberOption_ = index;
-    g_.gCaliberRadius = caliberRadius(kCalibers[static_cast<size_t>(index)], g_.gEnglishUnits, g_.gTwipsPerUnit);
+    g_.gCaliberRadius =
+        caliberRadius(kCalibers[static_cast<size_t>(index)], g_.gEnglishUnits, g_.gTwipsPerUnit);
 }
 
 void MainCommands::selectSpecify(const std::string& text)

@@ -13,9 +13,9 @@
 namespace quillrow {
 
 struct ReportOptions {
-    bool centimetres = false; // --cm
-    bool openOnly = false;    // --open-only
-    std::string bitmapPath;   // --bmp OUT.bmp
+    bool centimetres = false;         // --cm
+    bool openOnly = false;            // --open-only
+    std::string bitmapPath;           // --bmp OUT.bmp
     std::optional<ScaleOption> scale; // --scale 1/4|1/2|1|2|4
     std::string caliber;              // --caliber NAME|VALUE, checked to be drawable
     std::vector<std::string> files;

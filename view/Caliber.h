@@ -41,11 +41,10 @@ inline constexpr int kSpecifyOption = static_cast<int>(kCalibers.size());
 inline constexpr const char* kDefaultSpecifyText = ".17";
 
 inline constexpr const char* kSpecifyMessage = "Please enter a numeric value in box next to Specify";
-inline constexpr const char* kCaliberNotice =
-    "Notice: setting the caliber only defines how big a circle\r\n"
-    "is drawn on the picture representation of the target.\r\n"
-    "It has no effect on the group calculations, as all\r\n"
-    "calculations are done based on the centers of the holes.";
+inline constexpr const char* kCaliberNotice = "Notice: setting the caliber only defines how big a circle\r\n"
+                                              "is drawn on the picture representation of the target.\r\n"
+                                              "It has no effect on the group calculations, as all\r\n"
+                                              "calculations are done based on the centers of the holes.";
 
 // The index in kCalibers of the calibre with this caption, if any.
 std::optional<int> caliberNamed(std::string_view caption);
@@ -60,9 +59,9 @@ std::optional<int16_t> specifiedRadius(double v, bool inches, int16_t twipsPerUn
 // What a typed diameter gives.
 struct SpecifiedCaliber {
     enum class Outcome {
-        Radius,    // radius holds the circle's radius
-        NoNumber,  // empty, not a number, or not above 0
-        TooLarge,  // its circle would not fit in 16 bits at this scale
+        Radius,   // radius holds the circle's radius
+        NoNumber, // empty, not a number, or not above 0
+        TooLarge, // its circle would not fit in 16 bits at this scale
     };
     Outcome outcome = Outcome::NoNumber;
     int16_t radius = 0;

@@ -12,8 +12,9 @@ namespace quillrow {
 // The five display scales, smallest first: how long one measurement unit is on screen.
 enum class ScaleOption { Quarter, Half, LifeSize, Double, Quadruple };
 
-inline constexpr std::array<ScaleOption, 5> kScaleOptions = {
-    ScaleOption::Quarter, ScaleOption::Half, ScaleOption::LifeSize, ScaleOption::Double, ScaleOption::Quadruple};
+inline constexpr std::array<ScaleOption, 5> kScaleOptions = {ScaleOption::Quarter, ScaleOption::Half,
+                                                             ScaleOption::LifeSize, ScaleOption::Double,
+                                                             ScaleOption::Quadruple};
 
 // What the radius is rescaled by: 360 to 5760 display units per inch, or 141.732 times
 // 1 to 16 per centimetre.

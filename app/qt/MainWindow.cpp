@@ -19,21 +19,17 @@
 
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/QtUserInterface.h"
+#include "app/qt/SelectCaliberDialog.h"
+#include "app/qt/SetScaleDialog.h"
 #include "app/qt/TargetSurface.h"
+#include "app/qt/WindowPlacement.h"
+#include "view/Caliber.h"
 #include "view/Units.h"
 #include "view/WindowLayout.h"
 
 namespace quillrow {
 
 namespace {
-
-constexpr int kBoldLineWidth = 4;
-
-QRect pixelRect(double left, double top, double width, double height, double dpiX, double dpiY)
-{
-    return QRect(displayUnitsToWholePixels(left, dpiX), displayUnitsToWholePixels(top, dpiY),
-                 displayUnitsToWholePixels(width, dpiX), displayUnitsToWholePixels(height, dpiY));
-}
 
 // A small target: white card, black bull with a white ring, one red hole.
 QIcon makeTargetIcon()
@@ -103,7 +99,7 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
     // A native window knows its frame, so the design's outer size can be met.
     create();
     placeAtDesignSize();
-    syncControls();
+    refresh();
 }
 
 MainWindow::~MainWindow() = default;
@@ -115,13 +111,14 @@ void MainWindow::createControls()
     client->installEventFilter(this);
 
     picTarget_ = new TargetSurface(client);
-    const double dpiX = logicalDpiX();
-    const double dpiY = logicalDpiY();
+    connect(picTarget_, &TargetSurface::pressed, this, [this](double x, double y, MouseButton button) {
+        run([this, x, y, button] { commands_->pressTarget(x, y, button); });
+    });
     picTarget_->setDisplayGeometry(kTargetLeft, kTargetTop, kTargetDesignSize, kTargetDesignSize);
 
     cmdGo_ = new QPushButton(QStringLiteral("Go"), client);
     cmdGo_->setObjectName(QStringLiteral("cmdGo"));
-    cmdGo_->setGeometry(pixelRect(2400, 5640, kGoWidth, kGoHeight, dpiX, dpiY));
+    cmdGo_->setGeometry(pixelRect(*this, 2400, 5640, kGoWidth, kGoHeight));
 
     lblFile_ = new QLabel(client);
     lblFile_->setObjectName(QStringLiteral("lblFile"));
@@ -133,7 +130,7 @@ void MainWindow::createControls()
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(9.75);
     lblFile_->setFont(font);
-    lblFile_->setGeometry(pixelRect(3600, 5640, kFileLabelWidth, kFileLabelHeight, dpiX, dpiY));
+    lblFile_->setGeometry(pixelRect(*this, 3600, 5640, kFileLabelWidth, kFileLabelHeight));
 }
 
 QAction* MainWindow::newItem(const char* name, const QString& caption)
@@ -145,7 +142,8 @@ QAction* MainWindow::newItem(const char* name, const QString& caption)
 
 void MainWindow::connectCommand(QAction* item, void (MainCommands::*command)())
 {
-    connect(item, &QAction::triggered, this, [this, command] { run(command); });
+    connect(item, &QAction::triggered, this,
+            [this, command] { run([this, command] { (*commands_.*command)(); }); });
 }
 
 void MainWindow::createActions()
@@ -197,8 +195,12 @@ void MainWindow::createActions()
     connectCommand(mnuReset_, &MainCommands::resetGroup);
     connectCommand(mnuZero_, &MainCommands::zeroGroup);
     connectCommand(mnuAutoSave_, &MainCommands::toggleAutoSave);
+    connectCommand(mnuMetric_, &MainCommands::switchToMetric);
+    connectCommand(mnuEnglish_, &MainCommands::switchToEnglish);
+    connect(mnuScale_, &QAction::triggered, this, &MainWindow::showScaleDialog);
+    connect(mnuCaliber_, &QAction::triggered, this, &MainWindow::showCaliberDialog);
     connect(mnuExit_, &QAction::triggered, this, &MainWindow::exitProgram);
-    connect(cmdGo_, &QPushButton::clicked, this, [this] { run(&MainCommands::go); });
+    connect(cmdGo_, &QPushButton::clicked, this, [this] { run([this] { commands_->go(); }); });
 }
 
 void MainWindow::createMenus()
@@ -237,29 +239,77 @@ void MainWindow::createMenus()
     mnuHelp->addAction(mnuAbout_);
 }
 
-void MainWindow::run(void (MainCommands::*command)())
+void MainWindow::run(const std::function<void()>& command)
 {
-    runGuarded(*ui_, [this, command] { (commands_.get()->*command)(); });
-    syncControls();
+    runGuarded(*ui_, command);
+    refresh();
 }
 
-void MainWindow::syncControls()
+void MainWindow::refresh()
 {
-    const MainControls& controls = commands_->controls();
+    const MainControls controls = commands_->controls();
     mnuSave_->setEnabled(controls.saveItemsEnabled);
     mnuSaveAs_->setEnabled(controls.saveItemsEnabled);
     mnuSavebmp_->setEnabled(controls.bitmapItemsEnabled);
     mnuSavebmpAs_->setEnabled(controls.bitmapItemsEnabled);
     lblFile_->setText(QFile::decodeName(QByteArray::fromStdString(controls.fileLabel)));
-
-    const bool bold = commands_->targetLineWidth() == kBoldLineWidth;
-    mnuEmbold_->setVisible(!bold);
-    mnuDebold_->setVisible(bold);
-    mnuMetric_->setVisible(g_.gEnglishUnits);
-    mnuEnglish_->setVisible(!g_.gEnglishUnits);
-    mnuAutoSave_->setChecked(g_.gAutoSave);
-
+    mnuEmbold_->setVisible(controls.emboldVisible);
+    mnuDebold_->setVisible(controls.deboldVisible);
+    mnuMetric_->setVisible(controls.metricVisible);
+    mnuEnglish_->setVisible(controls.englishVisible);
+    mnuAutoSave_->setChecked(controls.autoSaveChecked);
+    if (frmSetScale_ != nullptr) {
+        frmSetScale_->showControls(controls);
+    }
+    if (frmSelCal_ != nullptr) {
+        frmSelCal_->showControls(controls);
+    }
     picTarget_->update();
+}
+
+void MainWindow::showScaleDialog()
+{
+    if (frmSetScale_ == nullptr) {
+        frmSetScale_ = new SetScaleDialog(this);
+        connect(frmSetScale_, &SetScaleDialog::scaleChosen, this, [this](int option) {
+            run([this, option] { commands_->selectScale(static_cast<ScaleOption>(option)); });
+        });
+        connect(frmSetScale_, &SetScaleDialog::doneClicked, this, [this] {
+            run([this] {
+                frmSetScale_->hide();
+                commands_->finishDisplayDialog();
+            });
+        });
+    }
+    frmSetScale_->showControls(commands_->controls());
+    frmSetScale_->show();
+    frmSetScale_->raise();
+    frmSetScale_->activateWindow();
+}
+
+void MainWindow::showCaliberDialog()
+{
+    if (frmSelCal_ == nullptr) {
+        // Once, before the dialog first shows.
+        runGuarded(*ui_, [this] { ui_->messageBox(kCaliberNotice, "", MessageIcon::Exclamation); });
+        frmSelCal_ = new SelectCaliberDialog(this);
+        connect(frmSelCal_, &SelectCaliberDialog::caliberChosen, this,
+                [this](int index) { run([this, index] { commands_->selectCaliber(index); }); });
+        connect(frmSelCal_, &SelectCaliberDialog::specifyChosen, this, [this](const QString& text) {
+            run([this, text] { commands_->selectSpecify(text.toStdString()); });
+        });
+        connect(frmSelCal_, &SelectCaliberDialog::doneClicked, this, [this](const QString& text) {
+            run([this, text] {
+                commands_->confirmCaliber(text.toStdString());
+                frmSelCal_->hide();
+                commands_->finishDisplayDialog();
+            });
+        });
+    }
+    frmSelCal_->showControls(commands_->controls());
+    frmSelCal_->show();
+    frmSelCal_->raise();
+    frmSelCal_->activateWindow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -280,31 +330,16 @@ void MainWindow::applyLayout()
 
     targetHeight_ = layout.targetHeight;
     picTarget_->setDisplayGeometry(kTargetLeft, kTargetTop, layout.targetWidth, layout.targetHeight);
-    cmdGo_->setGeometry(pixelRect(layout.goLeft, layout.goTop, kGoWidth, kGoHeight, dpiX, dpiY));
+    cmdGo_->setGeometry(pixelRect(*this, layout.goLeft, layout.goTop, kGoWidth, kGoHeight));
     lblFile_->setGeometry(
-        pixelRect(layout.labelLeft, layout.labelTop, kFileLabelWidth, kFileLabelHeight, dpiX, dpiY));
+        pixelRect(*this, layout.labelLeft, layout.labelTop, kFileLabelWidth, kFileLabelHeight));
 }
 
 // The design's outer size, centred on the screen.
 void MainWindow::placeAtDesignSize()
 {
-    const double dpiX = logicalDpiX();
-    const double dpiY = logicalDpiY();
-    const QSize frame = frameGeometry().size() - size();
-    resize(displayUnitsToWholePixels(kMainDesignWidth, dpiX) - frame.width(),
-           displayUnitsToWholePixels(kMainDesignHeight, dpiY) - frame.height());
-
-    const QScreen* screen = this->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect area = screen->geometry();
-    const double outerWidth = pixelsToDisplayUnits(frameGeometry().width(), dpiX);
-    const double outerHeight = pixelsToDisplayUnits(frameGeometry().height(), dpiY);
-    const double left = (pixelsToDisplayUnits(area.width(), dpiX) - outerWidth) / 2;
-    const double top = (pixelsToDisplayUnits(area.height(), dpiY) - outerHeight) / 2;
-    move(area.left() + displayUnitsToWholePixels(left, dpiX),
-         area.top() + displayUnitsToWholePixels(top, dpiY));
+    resizeToOuterSize(*this, kMainDesignWidth, kMainDesignHeight);
+    centreOnScreen(*this);
 }
 
 void MainWindow::exitProgram()

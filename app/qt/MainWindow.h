@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ class QPushButton;
 namespace quillrow {
 
 class QtUserInterface;
+class SelectCaliberDialog;
+class SetScaleDialog;
 class TargetSurface;
 class UserInterface;
 
@@ -32,6 +35,9 @@ public:
 
     MainCommands& commands() { return *commands_; }
     TargetSurface& targetSurface() { return *picTarget_; }
+    // The dialogs once first shown; they live, hidden between uses, as long as the window.
+    SetScaleDialog* scaleDialog() const { return frmSetScale_; }
+    SelectCaliberDialog* caliberDialog() const { return frmSelCal_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -43,8 +49,12 @@ private:
     void createMenus();
     QAction* newItem(const char* name, const QString& caption);
     void connectCommand(QAction* item, void (MainCommands::*command)());
-    void run(void (MainCommands::*command)());
-    void syncControls();
+    // Runs a command, guarded, then shows what it left behind: the one way every menu
+    // item, button, click and dialog choice changes the state.
+    void run(const std::function<void()>& command);
+    void refresh();
+    void showScaleDialog();
+    void showCaliberDialog();
     void applyLayout();
     void placeAtDesignSize();
     void exitProgram();
@@ -55,6 +65,8 @@ private:
     TargetSurface* picTarget_ = nullptr;
     QPushButton* cmdGo_ = nullptr;
     QLabel* lblFile_ = nullptr;
+    SetScaleDialog* frmSetScale_ = nullptr;
+    SelectCaliberDialog* frmSelCal_ = nullptr;
     std::unique_ptr<MainCommands> commands_;
     double targetHeight_; // display units, kept when the window is too short
 

@@ -33,7 +33,8 @@ MessageDialog::MessageDialog(const std::string& text, const std::string& title, 
     lblText_ = new QLabel(this);
     lblText_->setObjectName(QStringLiteral("lblText"));
     lblText_->setTextFormat(Qt::PlainText);
-    lblText_->setText(textFromBytes(text));
+    // The program's own texts break their lines with CR LF, which a label would show as is.
+    lblText_->setText(textFromBytes(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     lblText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

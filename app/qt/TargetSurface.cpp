@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <optional>
+
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -60,6 +63,50 @@ void TargetSurface::paintEvent(QPaintEvent* event)
         painter.drawImage(contentsRect().topLeft(), canvas_.image());
     }
     QFrame::paintEvent(event);
+}
+
+void TargetSurface::mousePressEvent(QMouseEvent* event)
+{
+    std::optional<MouseButton> button;
+    switch (event->button()) {
+    case Qt::LeftButton:
+        button = MouseButton::Left;
+        break;
+    case Qt::MiddleButton:
+        button = MouseButton::Middle;
+        break;
+    case Qt::RightButton:
+        button = MouseButton::Right;
+        break;
+    default:
+        break;
+    }
+    if (!button) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    pressUnreleased_ = true;
+    // Logical pixels, as the picture is drawn; the inverse of the drawing's own mapping.
+    const QPointF at = canvas_.toDisplayUnits(event->position() - QPointF(contentsRect().topLeft()));
+    emit pressed(at.x(), at.y(), *button);
+}
+
+void TargetSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    pressUnreleased_ = false;
+    QFrame::mouseReleaseEvent(event);
+}
+
+// A double click's second press reaches widgets as this event alone, or as a press
+// followed by this event: it is one press either way.
+void TargetSurface::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (pressUnreleased_) {
+        event->accept();
+        return;
+    }
+    mousePressEvent(event);
 }
 
 } // namespace quillrow

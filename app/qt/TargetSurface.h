@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QSizeF>
 
+#include "app/MainCommands.h"
 #include "view/qt/ImageCanvas.h"
 
 namespace quillrow {
@@ -23,15 +24,24 @@ public:
     // given rather than its rounding to whole pixels.
     void setDisplayGeometry(double left, double top, double width, double height);
 
+signals:
+    // A mouse button pressed at (x, y) of the canvas, display units: the very point that
+    // drawing puts under the mouse. Left, middle and right buttons only.
+    void pressed(double x, double y, quillrow::MouseButton button);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void fitCanvas();
 
     ImageCanvas canvas_;
-    QSizeF outerSize_; // display units
+    QSizeF outerSize_;             // display units
+    bool pressUnreleased_ = false; // a press came and its release has not
 };
 
 } // namespace quillrow

@@ -162,6 +162,14 @@ double ImageCanvas::toPixelY(double y) const
     return y * image_.height() / scaleHeight_;
 }
 
+QPointF ImageCanvas::toDisplayUnits(QPointF pixel) const
+{
+    if (image_.isNull()) {
+        return {};
+    }
+    return {pixel.x() * scaleWidth_ / image_.width(), pixel.y() * scaleHeight_ / image_.height()};
+}
+
 int ImageCanvas::penWidth() const
 {
     return std::max(1, lineWidth());

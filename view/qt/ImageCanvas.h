@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPointF>
 #include <QSize>
 
 #include "view/Canvas.h"
@@ -24,6 +25,10 @@ public:
     void resize(double scaleWidth, double scaleHeight, QSize pixelSize);
 
     const QImage& image() const { return image_; }
+
+    // The display-unit point drawn at this point of the image (pixels from its top left,
+    // fractions allowed): the exact inverse of the mapping that drawing uses.
+    QPointF toDisplayUnits(QPointF pixel) const;
 
     // Writes the picture as a 24-bit Windows bitmap through the atomic writer (replaceFile):
     // path is replaced only once the new file is complete, and never when it is read-only
