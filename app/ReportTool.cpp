@@ -150,9 +150,12 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
                 return UsageError{"--bmp needs the name of the bitmap to write"};
             }
         } else if (arg == "--scale") {
-            const auto scale = i + 1 < args.size() ? scaleOptionNamed(args[i + 1]) : std::nullopt;
+            if (i + 1 == args.size()) {
+                return UsageError{"--scale needs a scale: 1/4, 1/2, 1, 2 or 4"};
+            }
+            const auto scale = scaleOptionNamed(args[i + 1]);
             if (!scale) {
-                return UsageError{"--scale takes 1/4, 1/2, 1, 2 or 4"};
+                return UsageError{"--scale " + args[i + 1] + ": the scale must be 1/4, 1/2, 1, 2 or 4"};
             }
             options.scale = scale;
             ++i;
