@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -244,4 +245,150 @@ TEST_F(ReportProgram, MessagesStayOnOneLineAndNameTheirFile)
     EXPECT_EQ(outcome.status, 0);
     const std::string line = "quillrow-report: <u>a\\x0Ab.qrw: No shot file opened!\n";
     EXPECT_EQ(outcome.err, line + line + line + line);
+}
+
+namespace {
+
+struct Pixel {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool isRed() const { return red == 255 && green == 0 && blue == 0; }
+    bool isDark() const { return red == 0 && green == 0; } // black or blue
+};
+
+// A 24-bit Windows bitmap as written to disk: rows bottom-up unless the height is
+// negative, each row padded to four bytes, blue-green-red. Empty when it is no such file.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels; // top row first
+
+    static Bitmap read(const std::string& bytes)
+    {
+        Bitmap bitmap;
+        if (bytes.size() < 54 || bytes.substr(0, 2) != "BM" || littleEndian32(bytes, 28) % 65536 != 24 ||
+            littleEndian32(bytes, 30) != 0) {
+            return bitmap;
+        }
+        const size_t offset = littleEndian32(bytes, 10);
+        const auto width = static_cast<int32_t>(littleEndian32(bytes, 18));
+        const auto rawHeight = static_cast<int32_t>(littleEndian32(bytes, 22));
+        const bool bottomUp = rawHeight > 0;
+        const int height = bottomUp ? rawHeight : -rawHeight;
+        const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+        if (width <= 0 || height <= 0 || bytes.size() < offset + stride * static_cast<size_t>(height)) {
+            return bitmap;
+        }
+        bitmap.width = width;
+        bitmap.height = height;
+        for (int y = 0; y < height; ++y) {
+            const size_t row = offset + stride * static_cast<size_t>(bottomUp ? height - 1 - y : y);
+            for (int x = 0; x < width; ++x) {
+                const size_t at = row + static_cast<size_t>(x) * 3;
+                bitmap.pixels.push_back({static_cast<unsigned char>(bytes[at + 2]),
+                                         static_cast<unsigned char>(bytes[at + 1]),
+                                         static_cast<unsigned char>(bytes[at])});
+            }
+        }
+        return bitmap;
+    }
+
+    const Pixel& at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+// The middles of the runs of neighbouring columns that are red from top to bottom but
+// for a few pixels drawn over them: the vertical grid lines.
+std::vector<double> redColumns(const Bitmap& bitmap)
+{
+    std::vector<double> middles;
+    int runStart = -1;
+    for (int x = 0; x <= bitmap.width; ++x) {
+        int red = 0;
+        for (int y = 0; x < bitmap.width && y < bitmap.height; ++y) {
+            red += bitmap.at(x, y).isRed() ? 1 : 0;
+        }
+        const bool line = red * 10 >= bitmap.height * 9;
+        if (line && runStart < 0) {
+            runStart = x;
+        } else if (!line && runStart >= 0) {
+            middles.push_back((runStart + x - 1) / 2.0);
+            runStart = -1;
+        }
+    }
+    return middles;
+}
+
+} // namespace
+
+TEST_F(ReportProgram, DrawsAtTheScaleAndCaliberGiven)
+{
+    // Two shots, three quarters of an inch apart on each axis. At two to one the grid's
+    // origin lies half an inch (1440 display units) left of and below the middle of the
+    // 5364-unit surface, and the second shot, 0.75 inch up and right of the origin, lies on
+    // white paper away from the grid lines and the origin's disc.
+    dir.write("two.qrw", "Two\r\n0.25, 0.25\r\n0.75, 0.75\r\n");
+    const Outcome outcome = run({"--caliber", ".308", "two.qrw", "--scale", "2", "--bmp", "out.bmp"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_NE(outcome.out.find("Number of Shots: 2\r\n"), std::string::npos) << outcome.out;
+
+    const Bitmap bitmap = Bitmap::read(TempDir::read(dir.file("out.bmp")));
+    ASSERT_EQ(bitmap.width, 357);
+    ASSERT_EQ(bitmap.height, 357);
+    const double pixelsPerUnit = 357.0 / 5364;
+
+    // Grid lines one inch apart: 2880 display units, about 192 pixels.
+    const std::vector<double> lines = redColumns(bitmap);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[1] - lines[0], 2880 * pixelsPerUnit, 1.0);
+    EXPECT_NEAR(lines[0], (5364.0 / 2 - 1440) * pixelsPerUnit, 1.5);
+
+    // The .308 at two to one: 444 display units, about 29.5 pixels. Its circle's black
+    // (or, for a flier, blue) pixels span twice that around the shot.
+    const double cx = (5364.0 / 2 + 720) * pixelsPerUnit;
+    const double cy = (5364.0 / 2 - 720) * pixelsPerUnit;
+    int left = bitmap.width;
+    int right = -1;
+    int top = bitmap.height;
+    int bottom = -1;
+    for (int y = static_cast<int>(cy) - 45; y <= static_cast<int>(cy) + 45; ++y) {
+        for (int x = static_cast<int>(cx) - 45; x <= static_cast<int>(cx) + 45; ++x) {
+            const Pixel& p = bitmap.at(x, y);
+            if (p.isDark()) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const double radius = 444 * pixelsPerUnit;
+    EXPECT_NEAR((right - left) / 2.0, radius, 1.0);
+    EXPECT_NEAR((bottom - top) / 2.0, radius, 1.0);
+    EXPECT_NEAR((left + right) / 2.0, cx, 1.0);
+    EXPECT_NEAR((top + bottom) / 2.0, cy, 1.0);
+}
+
+TEST_F(ReportProgram, ACaliberThatCannotBeDrawnIsAUsageError)
+{
+    dir.write("g.qrw", "G\r\n0, 0\r\n1, 1\r\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--caliber", "5.56mm", "g.qrw"}, "--caliber 5.56mm: not a caliber"},
+        {{"--caliber", "0", "g.qrw"}, "--caliber 0: "},
+        {{"g.qrw", "--caliber", "600", "--scale", "4", "--bmp", "out.bmp"}, "--caliber 600: too large"},
+        {{"--scale", "3", "g.qrw"}, "--scale 3: the scale must be 1/4, 1/2, 1, 2 or 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err.rfind(std::string("quillrow-report: ") + c.says, 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(kUsage), std::string::npos);
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(dir.listing(), "g.qrw");
 }

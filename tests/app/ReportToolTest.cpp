@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <sstream>
 
 #include "app/ReportTool.h"
@@ -256,4 +257,121 @@ TEST_F(ReportToolTest, WhatEscapesOneFileIsReportedAndTheNextFileFollows)
     EXPECT_EQ(err.str(), "quillrow-report: " + first + ": not enough memory to analyse the file\n");
     EXPECT_EQ(out.str().find("First"), std::string::npos);
     EXPECT_NE(out.str().find("Second\r\nNumber of Shots: 3\r\n"), std::string::npos);
+}
+
+TEST(ReportArguments, ScaleAndCaliberTakeOnlyWhatCanBeDrawn)
+{
+    const struct {
+        std::vector<std::string> args; // a group file is added at the end
+        std::optional<ScaleOption> scale; // as kept
+        std::string caliber;              // as kept
+        std::string refused; // the option that a usage error names first, or ""
+    } cases[] = {
+        {{}, std::nullopt, "", ""},
+        {{"--scale", "1/4"}, ScaleOption::Quarter, "", ""},
+        {{"--scale", "1/2"}, ScaleOption::Half, "", ""},
+        {{"--scale", "1"}, ScaleOption::LifeSize, "", ""},
+        {{"--scale", "2"}, ScaleOption::Double, "", ""},
+        {{"--scale", "4"}, ScaleOption::Quadruple, "", ""},
+        {{"--scale", "3"}, std::nullopt, "", "--scale"},
+        {{"--scale", "1/3"}, std::nullopt, "", "--scale"},
+        {{"--scale", "0.5"}, std::nullopt, "", "--scale"},
+        {{"--scale", ""}, std::nullopt, "", "--scale"},
+        {{"--caliber", ".308"}, std::nullopt, ".308", ""},
+        {{"--caliber", "6.5 mm"}, std::nullopt, "6.5 mm", ""},
+        {{"--caliber", ".458", "--scale", "4", "--cm"}, ScaleOption::Quadruple, ".458", ""},
+        {{"--caliber", "5.56"}, std::nullopt, "5.56", ""},
+        {{"--caliber", "5,56"}, std::nullopt, "5,56", ""},
+        {{"--caliber", ".17"}, std::nullopt, ".17", ""},
+        {{"--caliber", "1"}, std::nullopt, "1", ""},
+        {{"--caliber", "1155"}, std::nullopt, "1155", ""}, // 32740 at life size in inches
+        {{"--caliber", "1000", "--scale", "1/4"}, ScaleOption::Quarter, "1000", ""},
+        {{"--caliber", "abc"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "0"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "-1"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "5.56mm"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "6.5mm"}, std::nullopt, "", "--caliber"}, // no caption: the table writes "6.5 mm"
+        {{"--caliber", "1e3"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "0x10"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "inf"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", ""}, std::nullopt, "", "--caliber"},
+        {{"--caliber", std::string(400, '9')}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "1200"}, std::nullopt, "", "--caliber"}, // 34016 at life size in inches
+        {{"--caliber", "1200", "--cm"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "600", "--scale", "4"}, std::nullopt, "", "--caliber"},
+        {{"--scale", "4", "--caliber", "600"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "500", "--scale", "2"}, ScaleOption::Double, "500", ""},
+        {{"--scale", "2", "--caliber", "1000"}, std::nullopt, "", "--caliber"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("a.qrw");
+        std::string shown;
+        for (const auto& arg : args) {
+            shown.append("[").append(arg, 0, 20).append("] ");
+        }
+        SCOPED_TRACE(shown);
+        const auto parsed = parseReportArguments(args);
+        if (!c.refused.empty()) {
+            ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+            const std::string& message = std::get<UsageError>(parsed).message;
+            EXPECT_EQ(message.rfind(c.refused + " ", 0), 0u) << message;
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<ReportOptions>(parsed))
+            << std::get<UsageError>(parsed).message;
+        const auto& options = std::get<ReportOptions>(parsed);
+        EXPECT_EQ(options.scale, c.scale);
+        EXPECT_EQ(options.caliber, c.caliber);
+        EXPECT_EQ(options.files, std::vector<std::string>{"a.qrw"});
+    }
+    // A missing value is no file name either.
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parseReportArguments({"a.qrw", "--scale"})));
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parseReportArguments({"a.qrw", "--caliber"})));
+}
+
+TEST_F(ReportToolTest, UnitThenScaleThenCaliberWhateverTheOrderGiven)
+{
+    const std::string group = dir.write("g.qrw", "G\r\n0, 0\r\n1, 0\r\n0, 1\r\n");
+    const struct {
+        std::vector<std::string> args;
+        int gridStep; // display units between grid lines
+        int radius;
+    } cases[] = {
+        {{"--caliber", ".22", group}, 1440, 158},
+        // Chosen at the scale, not rescaled to it (that would be 632).
+        {{"--caliber", ".22", "--scale", "4", group}, 5760, 634},
+        {{"--scale", "4", group, "--caliber", ".22"}, 5760, 634},
+        // Chosen in centimetres (in inches it is 175).
+        {{"--caliber", "6 mm", "--cm", group}, 567, 170},
+        {{"--caliber", "6 mm", "--scale", "4", "--cm", group}, 2268, 680},
+        {{group, "--cm", "--scale", "4", "--caliber", "6 mm"}, 2268, 680},
+        {{"--caliber", "5,56", group}, 1440, 158},
+        {{"--caliber", "5.56", "--scale", "1/2", "--cm", group}, 283, 79},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const auto parsed = parseReportArguments(c.args);
+        ASSERT_TRUE(std::holds_alternative<ReportOptions>(parsed));
+        canvas.ops.clear();
+        out.str("");
+        EXPECT_EQ(run(std::get<ReportOptions>(parsed)), 0);
+        EXPECT_EQ(err.str(), "");
+        std::vector<double> xs;
+        std::vector<double> radii;
+        for (const auto& op : canvas.ops) {
+            if (op.kind == RecordingCanvas::Kind::Clear) {
+                xs.clear();
+                radii.clear();
+            } else if (op.kind == RecordingCanvas::Kind::Line && op.color == kRed && op.x1 == op.x2) {
+                xs.push_back(op.x1);
+            } else if (op.kind == RecordingCanvas::Kind::Circle && op.fill == FillStyle::None) {
+                radii.push_back(op.radius);
+            }
+        }
+        ASSERT_GE(xs.size(), 2u);
+        EXPECT_EQ(xs[1] - xs[0], c.gridStep);
+        EXPECT_EQ(radii, std::vector<double>(3, c.radius));
+        EXPECT_NE(out.str().find("Number of Shots: 3\r\n"), std::string::npos);
+    }
 }
