@@ -111,7 +111,9 @@ TEST_F(DisplayOptionsTest, EachScaleOptionSetsItsStoredValueAndIsShownSelected)
 TEST_F(DisplayOptionsTest, CaliberAndSpecifyGiveTheRadiusOfTheUnitAndScaleInForce)
 {
     using Step = std::function<void(MainCommands&)>;
-    const auto scale = [](ScaleOption option) { return [option](MainCommands& c) { c.selectScale(option); }; };
+    const auto scale = [](ScaleOption option) {
+        return [option](MainCommands& c) { c.selectScale(option); };
+    };
     const auto caliber = [](int index) { return [index](MainCommands& c) { c.selectCaliber(index); }; };
     const auto specify = [](const char* text) { return [text](MainCommands& c) { c.selectSpecify(text); }; };
     const struct {
@@ -141,7 +143,11 @@ TEST_F(DisplayOptionsTest, CaliberAndSpecifyGiveTheRadiusOfTheUnitAndScaleInForc
         {"Specify .17 in inches", true, {specify(".17")}, 122, kSpecifyOption},
         {"Specify .17 in centimetres", false, {specify(".17")}, 122, kSpecifyOption},
         {"Specify at two to one", true, {scale(ScaleOption::Double), specify("5.56")}, 315, kSpecifyOption},
-        {"Specify, then two to one", true, {specify("5.56"), scale(ScaleOption::Double)}, 316, kSpecifyOption},
+        {"Specify, then two to one",
+         true,
+         {specify("5.56"), scale(ScaleOption::Double)},
+         316,
+         kSpecifyOption},
         {"a calibre after Specify", true, {specify("1"), caliber(k41)}, 295, k41},
     };
     for (const auto& c : cases) {
@@ -174,8 +180,11 @@ TEST_F(DisplayOptionsTest, SpecifyWithoutAPositiveNumberWarnsAndTakesThe22)
         {false, ScaleOption::Quarter, 40},
     };
     for (const auto& s : settings) {
-        for (const char* text : {"abc", "0", "-3", "", "  ", ".", "0x10", "inf", "nan", "-0,5"}) {
-            SCOPED_TRACE(std::string("\"") + text + "\" " + (s.inches ? "in inches" : "in centimetres"));
+        const std::vector<std::string> texts = {"abc", "0",    "-3",  "",    "  ",
+                                                ".",   "0x10", "inf", "nan", "-0,5"};
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string("\"").append(text, 0, 12) + "\" " +
+                         (s.inches ? "in inches" : "in centimetres"));
             ProgramState state;
             state.gEnglishUnits = s.inches;
             state.gTwipsPerUnit = s.inches ? 1440 : 567;
@@ -282,13 +291,20 @@ TEST_F(DisplayOptionsTest, AScaleWhoseCirclesWouldOverflowIsRefused)
 {
     commands.selectSpecify("500"); // 14173 at life size
     ASSERT_EQ(g.gCaliberRadius, 14173);
-    commands.selectScale(ScaleOption::Double); // 28346 still fits
-    ASSERT_EQ(g.gCaliberRadius, 28346);
     ASSERT_TRUE(ui.messages.empty());
 
-    commands.selectScale(ScaleOption::Quadruple); // 56692 does not
+    commands.selectScale(ScaleOption::Quadruple); // 56692 does not fit
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(g.gCaliberRadius, 14173);
+    EXPECT_EQ(g.gTwipsPerUnit, 1440);
+    EXPECT_EQ(commands.controls().scaleOption, ScaleOption::LifeSize);
+
+    commands.selectScale(ScaleOption::Double); // 28346 still fits
+    EXPECT_EQ(g.gCaliberRadius, 28346);
+    EXPECT_EQ(g.gTwipsPerUnit, 2880);
+    commands.selectScale(ScaleOption::Quadruple); // nor from two to one
+    EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(g.gCaliberRadius, 28346);
     EXPECT_EQ(g.gTwipsPerUnit, 2880);
     EXPECT_EQ(commands.controls().scaleOption, ScaleOption::Double);
@@ -297,7 +313,7 @@ TEST_F(DisplayOptionsTest, AScaleWhoseCirclesWouldOverflowIsRefused)
     commands.selectScale(ScaleOption::Quarter);
     EXPECT_EQ(g.gCaliberRadius, 3543);
     EXPECT_EQ(g.gTwipsPerUnit, 360);
-    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages.size(), 2u);
 }
 
 TEST_F(DisplayOptionsTest, AUnitSwitchThatCannotBeDoneChangesNothing)
@@ -312,9 +328,10 @@ TEST_F(DisplayOptionsTest, AUnitSwitchThatCannotBeDoneChangesNothing)
         std::vector<std::pair<double, double>> shots;
         std::function<void(MainCommands&)> setup;
     } cases[] = {
-        {"a shot that would lie beyond 100000 cm", true, {{1, 2}, {50000, 0.5}}, [](MainCommands& c) {
-             c.selectScale(ScaleOption::Double);
-         }},
+        {"a shot that would lie beyond 100000 cm",
+         true,
+         {{1, 2}, {50000, 0.5}},
+         [](MainCommands& c) { c.selectScale(ScaleOption::Double); }},
         {"a shot that would lie beyond 100000 cm on y", true, {{1, -40000}}, [](MainCommands&) {}},
         {"a quarter-scale radius that cannot grow four times", true, {{1, 2}}, quarterWithHugeCircles},
         {"the same in centimetres", false, {{1, 2}}, quarterWithHugeCircles},
@@ -445,9 +462,8 @@ TEST(Radius, FitsInSixteenBitsAfterRoundingToEven)
         double units;
         int radius; // -1: refused
     } cases[] = {
-        {158.5, 158},       {159.5, 160},     {32766.5, 32766}, {32767, 32767},   {32767.4, 32767},
-        {32767.5, -1},      {40000, -1},      {0, 0},           {-0.4, 0},        {-0.6, -1},
-        {std::nan(""), -1}, {HUGE_VAL, -1},
+        {158.5, 158}, {159.5, 160}, {32766.5, 32766}, {32767, 32767}, {32767.4, 32767},   {32767.5, -1},
+        {40000, -1},  {0, 0},       {-0.4, 0},        {-0.6, -1},     {std::nan(""), -1}, {HUGE_VAL, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.units);

@@ -262,10 +262,10 @@ TEST_F(ReportToolTest, WhatEscapesOneFileIsReportedAndTheNextFileFollows)
 TEST(ReportArguments, ScaleAndCaliberTakeOnlyWhatCanBeDrawn)
 {
     const struct {
-        std::vector<std::string> args; // a group file is added at the end
+        std::vector<std::string> args;    // a group file is added at the end
         std::optional<ScaleOption> scale; // as kept
         std::string caliber;              // as kept
-        std::string refused; // the option that a usage error names first, or ""
+        std::string refused;              // the option that a usage error names first, or ""
     } cases[] = {
         {{}, std::nullopt, "", ""},
         {{"--scale", "1/4"}, ScaleOption::Quarter, "", ""},
@@ -318,8 +318,7 @@ TEST(ReportArguments, ScaleAndCaliberTakeOnlyWhatCanBeDrawn)
             EXPECT_EQ(message.rfind(c.refused + " ", 0), 0u) << message;
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<ReportOptions>(parsed))
-            << std::get<UsageError>(parsed).message;
+        ASSERT_TRUE(std::holds_alternative<ReportOptions>(parsed)) << std::get<UsageError>(parsed).message;
         const auto& options = std::get<ReportOptions>(parsed);
         EXPECT_EQ(options.scale, c.scale);
         EXPECT_EQ(options.caliber, c.caliber);
