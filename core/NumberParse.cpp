@@ -78,6 +78,20 @@ ParsedNumber convert(std::string_view number)
     return parsed;
 }
 
+// Whether a scanned number has a digit other than 0 before its decimal point.
+bool hasNonZeroWholePart(std::string_view number)
+{
+    for (const char c : number) {
+        if (c == '.' || c == ',') {
+            return false;
+        }
+        if (c >= '1' && c <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 ParsedNumber parseFileNumber(std::string_view text)
@@ -99,7 +113,14 @@ ParsedNumber parseTypedNumber(std::string_view text)
     if (length == 0) {
         return {};
     }
-    ParsedNumber parsed = convert(text.substr(blanks, length));
+    const std::string_view number = text.substr(blanks, length);
+    ParsedNumber parsed = convert(number);
+    if (parsed.status == ParsedNumber::Status::OutOfRange && !hasNonZeroWholePart(number)) {
+        // Without an exponent only hundreds of zeros after the point make a number too
+        // small for a double: it is as good as zero, and must not read as too large.
+        parsed.status = ParsedNumber::Status::Ok;
+        parsed.value = number.front() == '-' ? -0.0 : 0.0;
+    }
     if (parsed.status == ParsedNumber::Status::Ok) {
         parsed.length = blanks + length;
     }

@@ -26,7 +26,8 @@ ParsedNumber parseFileNumber(std::string_view text);
 // What a person typed into a box: leading spaces and tabs are skipped, the longest
 // number at the start is taken and the rest ignored; "." or "," is the decimal point
 // ("1,5" is one and a half). No exponent: "2e3" is 2. NotANumber when the text does not
-// start with a number; OutOfRange only for more digits than a double holds.
+// start with a number; OutOfRange only for a number too large for a double (more than 308
+// digits before the point). One too small for a double reads as 0.
 ParsedNumber parseTypedNumber(std::string_view text);
 
 } // namespace quillrow

@@ -180,8 +180,18 @@ TEST_F(DisplayOptionsTest, SpecifyWithoutAPositiveNumberWarnsAndTakesThe22)
         {false, ScaleOption::Quarter, 40},
     };
     for (const auto& s : settings) {
-        const std::vector<std::string> texts = {"abc", "0",    "-3",  "",    "  ",
-                                                ".",   "0x10", "inf", "nan", "-0,5"};
+        // The last is a positive number too small for a double: nothing to draw.
+        const std::vector<std::string> texts = {"abc",
+                                                "0",
+                                                "-3",
+                                                "",
+                                                "  ",
+                                                ".",
+                                                "0x10",
+                                                "inf",
+                                                "nan",
+                                                "-0,5",
+                                                std::string("0.").append(400, '0') + "1"};
         for (const std::string& text : texts) {
             SCOPED_TRACE(std::string("\"").append(text, 0, 12) + "\" " +
                          (s.inches ? "in inches" : "in centimetres"));

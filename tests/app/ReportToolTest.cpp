@@ -324,6 +324,11 @@ TEST(ReportArguments, ScaleAndCaliberTakeOnlyWhatCanBeDrawn)
         EXPECT_EQ(options.caliber, c.caliber);
         EXPECT_EQ(options.files, std::vector<std::string>{"a.qrw"});
     }
+    // A diameter too small for a double is not above 0, whatever its digits.
+    const auto tiny = parseReportArguments({"--caliber", std::string("0.").append(400, '0') + "1", "a.qrw"});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(tiny));
+    EXPECT_NE(std::get<UsageError>(tiny).message.find("must be above 0"), std::string::npos)
+        << std::get<UsageError>(tiny).message;
     // A missing value is no file name either.
     EXPECT_TRUE(std::holds_alternative<UsageError>(parseReportArguments({"a.qrw", "--scale"})));
     EXPECT_TRUE(std::holds_alternative<UsageError>(parseReportArguments({"a.qrw", "--caliber"})));

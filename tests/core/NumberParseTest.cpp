@@ -81,6 +81,10 @@ TEST(ParseTypedNumber, TakesTheLeadingNumberWithAPointOrAComma)
         {"-x", Status::NotANumber, 0, 0},
         {",", Status::NotANumber, 0, 0},
         {std::string(400, '9'), Status::OutOfRange, 0, 0},
+        {std::string("9").append(400, '0') + ",5", Status::OutOfRange, 0, 0},
+        // Too small for a double: as good as nothing, not too large.
+        {std::string("0.").append(400, '0') + "1 mm", Status::Ok, 0, 403},
+        {std::string(" -,").append(400, '0') + "1", Status::Ok, 0, 404},
     };
     for (const auto& c : cases) {
         expectParsed(parseTypedNumber(c.text), c);
