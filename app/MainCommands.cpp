@@ -29,6 +29,13 @@ constexpr const char* kScaleTooLarge =
 constexpr const char* kLifeSizeTooLarge =
     "At life size the circles of the chosen caliber would be too large to draw. The unit is not changed.";
 
+// A typed text quoted in a message: whole when short, else its start.
+std::string shortened(const std::string& text)
+{
+    constexpr size_t kLongest = 40;
+    return text.size() <= kLongest ? text : text.substr(0, kLongest) + "...";
+}
+
 } // namespace
 
 MainCommands::MainCommands(ProgramState& state, Canvas& target, UserInterface& ui)
@@ -310,6 +317,11 @@ bool MainCommands::switchUnit(bool toInches)
 
 void MainCommands::selectScale(ScaleOption option)
 {
+    // Selecting the scale in force again changes nothing: in centimetres the rescale by
+    // 566.928 against the stored 567 would shrink the radius a little each time.
+    if (scaleOptionFor(g_.gTwipsPerUnit, g_.gEnglishUnits) == option) {
+        return;
+    }
     if (!applyScale(g_, option)) {
         ui_.messageBox(kScaleTooLarge, "", MessageIcon::Exclamation);
     }
@@ -340,7 +352,7 @@ void MainCommands::selectSpecify(const std::string& text)
         break;
     case SpecifiedCaliber::Outcome::TooLarge:
         // The previous calibre stays, and with it its option.
-        ui_.messageBox("A caliber of " + text +
+        ui_.messageBox("A caliber of " + shortened(text) +
                            " cannot be drawn at this display scale: its circles would be too large. "
                            "The caliber is not changed.",
                        "", MessageIcon::Exclamation);

@@ -276,6 +276,19 @@ TEST_F(DisplayOptionsTest, UnitSwitchAtLifeSizeKeepsTheRadiusAsItIs)
     EXPECT_TRUE(g.gEnglishUnits);
 }
 
+TEST_F(DisplayOptionsTest, SelectingTheScaleInForceAgainChangesNothing)
+{
+    startInCentimetres();
+    commands.selectSpecify("1000"); // 28350 at 567
+    const int16_t radius = g.gCaliberRadius;
+    for (int i = 0; i < 3; ++i) {
+        commands.selectScale(ScaleOption::LifeSize);
+    }
+    EXPECT_EQ(g.gCaliberRadius, radius);
+    EXPECT_EQ(g.gTwipsPerUnit, 567);
+    EXPECT_TRUE(canvas.ops.empty());
+}
+
 TEST_F(DisplayOptionsTest, TooLargeASpecifiedCaliberIsRefusedAndThePreviousStays)
 {
     commands.selectCaliber(k308);
@@ -291,9 +304,10 @@ TEST_F(DisplayOptionsTest, TooLargeASpecifiedCaliberIsRefusedAndThePreviousStays
     EXPECT_EQ(g.gCaliberRadius, 32740);
     EXPECT_EQ(ui.messages.size(), 1u);
 
-    // So many digits that no double holds the number.
+    // So many digits that no double holds the number: the message quotes only their start.
     commands.selectSpecify(std::string(400, '9'));
     EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_LT(ui.messages.back().text.size(), 200u);
     EXPECT_EQ(g.gCaliberRadius, 32740);
 }
 
