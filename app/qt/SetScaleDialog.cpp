@@ -71,9 +71,13 @@ SetScaleDialog::SetScaleDialog(QWidget* parent) : QDialog(parent)
     done->setGeometry(pixelRect(*this, 240, 2040, 972, 372));
     connect(done, &QPushButton::clicked, this, &SetScaleDialog::doneClicked);
 
-    // The captions are widest in inches.
-    showControls(MainControls{});
+    // One font for the captions of both units.
+    MainControls centimetres;
+    centimetres.inchCaptions = false;
+    showControls(centimetres);
     fitFontToControls(findChildren<QWidget*>(), 9.75);
+    showControls(MainControls{});
+    fitFontToControls(findChildren<QWidget*>(), options_[0]->font().pointSizeF());
 
     // Placed once, when first needed; afterwards it keeps where the person moved it.
     create();

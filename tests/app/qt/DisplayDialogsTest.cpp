@@ -207,15 +207,19 @@ TEST_F(DisplayDialogsTest, RefusedChoicesSelectThePreviousOptionAgain)
     EXPECT_FALSE(scales.optionButton(ScaleOption::Quadruple)->isChecked());
 }
 
-TEST_F(DisplayDialogsTest, DialogsKeepTheirCaptionsWhole)
+TEST_F(DisplayDialogsTest, DialogsKeepTheirCaptionsWholeInEitherUnit)
 {
-    for (QDialog* dialog :
-         {static_cast<QDialog*>(&openScaleDialog()), static_cast<QDialog*>(&openCaliberDialog())}) {
-        for (const QRadioButton* option : dialog->findChildren<QRadioButton*>()) {
-            EXPECT_LE(option->sizeHint().width(), option->width())
-                << dialog->objectName().toStdString() << " " << option->text().toStdString();
-            EXPECT_GE(option->font().pointSizeF(), 6.0);
+    QDialog* dialogs[] = {&openScaleDialog(), &openCaliberDialog()};
+    for (const char* unit : {"mnuMetric", "mnuEnglish"}) {
+        for (QDialog* dialog : dialogs) {
+            for (const QRadioButton* option : dialog->findChildren<QRadioButton*>()) {
+                EXPECT_LE(option->sizeHint().width(), option->width())
+                    << unit << " " << dialog->objectName().toStdString() << " "
+                    << option->text().toStdString();
+                EXPECT_GE(option->font().pointSizeF(), 6.0);
+            }
         }
+        trigger(unit);
     }
 }
 
