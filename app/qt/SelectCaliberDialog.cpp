@@ -1,15 +1,14 @@
 #include "app/qt/SelectCaliberDialog.h"
 
-#include <algorithm>
-#include <utility>
-
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
+#include "app/qt/OptionGroup.h"
 #include "app/qt/WindowPlacement.h"
 
 namespace quillrow {
@@ -101,20 +100,7 @@ SelectCaliberDialog::SelectCaliberDialog(QWidget* parent) : QDialog(parent)
     txtSpecify_->setObjectName(QStringLiteral("txtSpecify"));
     txtSpecify_->setGeometry(pixelRect(*this, 1440, 1560, 855, 375));
 
-    // Every way of selecting counts: a click or a key that selects the option, and a
-    // click on the option already selected, which toggles nothing.
-    connect(group, &QButtonGroup::idPressed, this,
-            [this, group](int id) { pressedWasChecked_ = group->button(id)->isChecked(); });
-    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) {
-            choose(id);
-        }
-    });
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
-        if (std::exchange(pressedWasChecked_, false)) {
-            choose(id);
-        }
-    });
+    onOptionChosen(*group, [this](int id) { choose(id); });
 
     QLabel* label1 = addLabel(
         this, "Label1", QStringLiteral("(numbers < 1 are assumed to be inches; > 1 are assumed to be mm)"),

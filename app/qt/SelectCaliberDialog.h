@@ -39,7 +39,6 @@ private:
     void choose(int id);
 
     std::array<QRadioButton*, kSpecifyOption + 1> options_{};
-    bool pressedWasChecked_ = false; // the option pressed was selected already
     QLineEdit* txtSpecify_ = nullptr;
 };
 

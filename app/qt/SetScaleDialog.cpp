@@ -1,13 +1,12 @@
 #include "app/qt/SetScaleDialog.h"
 
-#include <utility>
-
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "app/qt/OptionGroup.h"
 #include "app/qt/WindowPlacement.h"
 
 namespace quillrow {
@@ -44,20 +43,7 @@ SetScaleDialog::SetScaleDialog(QWidget* parent) : QDialog(parent)
         group->addButton(option, static_cast<int>(i));
         options_[i] = option;
     }
-    // Every way of selecting counts: a click or a key that selects the option, and a
-    // click on the option already selected, which toggles nothing.
-    connect(group, &QButtonGroup::idPressed, this,
-            [this, group](int id) { pressedWasChecked_ = group->button(id)->isChecked(); });
-    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) {
-            emit scaleChosen(id);
-        }
-    });
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
-        if (std::exchange(pressedWasChecked_, false)) {
-            emit scaleChosen(id);
-        }
-    });
+    onOptionChosen(*group, [this](int id) { emit scaleChosen(id); });
 
     auto* label = new QLabel(QStringLiteral("Select the scale you wish to display your target with."), this);
     label->setObjectName(QStringLiteral("Label1"));

@@ -33,7 +33,6 @@ signals:
 
 private:
     std::array<QRadioButton*, kScaleOptions.size()> options_{};
-    bool pressedWasChecked_ = false; // the option pressed was selected already
 };
 
 } // namespace quillrow
