@@ -281,13 +281,13 @@ void MainCommands::switchToEnglish()
 
 // Brings the display to life size in the current unit, converts the held shots to the
 // other unit and redraws them. Everything is checked before anything changes.
-bool MainCommands::switchUnit(bool toInches)
+void MainCommands::switchUnit(bool toInches)
 {
     ProgramState lifeSize = g_;
     if (scaleOptionFor(g_.gTwipsPerUnit, g_.gEnglishUnits) != ScaleOption::LifeSize &&
         !applyScale(lifeSize, ScaleOption::LifeSize)) {
         ui_.messageBox(kLifeSizeTooLarge, "", MessageIcon::Exclamation);
-        return false;
+        return;
     }
     if (!toInches) {
         for (int i = 0; i < g_.gShotCount && i < kMaxShots; ++i) {
@@ -298,7 +298,7 @@ bool MainCommands::switchUnit(bool toInches)
                                    std::to_string(static_cast<long>(kMaxCoordinate)) +
                                    " centimetres from the origin. The unit is not changed.",
                                "", MessageIcon::Exclamation);
-                return false;
+                return;
             }
         }
     }
@@ -312,7 +312,6 @@ bool MainCommands::switchUnit(bool toInches)
     if (g_.gShotCount > 0) {
         recalculateAndRecenter();
     }
-    return true;
 }
 
 void MainCommands::selectScale(ScaleOption option)

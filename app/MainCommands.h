@@ -86,7 +86,7 @@ public:
     void pressTarget(double x, double y, MouseButton button);
 
 private:
-    bool switchUnit(bool toInches);
+    void switchUnit(bool toInches);
     void writeGroupTo(const std::string& target);
 
     ProgramState& g_;
