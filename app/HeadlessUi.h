@@ -65,6 +65,12 @@ public:
     std::unique_ptr<PrinterPage> printDialog() override { return nullptr; }
     ResultsWindow& resultsWindow() override { return results_; }
     ResultsWindow* existingResultsWindow() override { return &results_; }
+    bool askYesNo(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> loadScan(const std::string&) override
+    {
+        return std::string("a scanned target: mark its shots in Quillrow's Shot Scanner first");
+    }
+    void visitScanner(ScannerCommands&) override {}
 
     void queueOpenName(const std::string& name) { names_.push_back(name); }
     MemoryResultsWindow& results() { return results_; }

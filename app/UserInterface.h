@@ -10,6 +10,8 @@
 
 namespace quillrow {
 
+class ScannerCommands;
+
 enum class MessageIcon { Exclamation, Information };
 
 inline constexpr const char* kAppTitle = "Quillrow";
@@ -49,6 +51,16 @@ public:
     virtual ResultsWindow& resultsWindow() = 0;
     // The results window if it exists now, without creating it.
     virtual ResultsWindow* existingResultsWindow() = 0;
+
+    // A question with Yes and No buttons; true for Yes.
+    virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
+
+    // Reads a scanned image for the next Shot Scanner visit and keeps it for that visit.
+    // Nothing when it could be read; else a message naming the file and the reason.
+    virtual std::optional<std::string> loadScan(const std::string& path) = 0;
+    // Shows the Shot Scanner for one visit, blocking every other window, and returns once
+    // the visit has ended (Done or the close box). The window reports to commands.
+    virtual void visitScanner(ScannerCommands& commands) = 0;
 };
 
 } // namespace quillrow

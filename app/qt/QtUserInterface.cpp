@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "app/qt/MessageDialog.h"
 #include "app/qt/PrintDialog.h"
 #include "app/qt/PrintOutputWindow.h"
+#include "view/qt/QtPrinterPage.h"
 
 namespace quillrow {
 
@@ -121,6 +123,22 @@ ResultsWindow* QtUserInterface::existingResultsWindow()
 {
     return results_.data();
 }
+
+bool QtUserInterface::askYesNo(const std::string& text, const std::string& title)
+{
+    QMessageBox box(QMessageBox::Question, textFromBytes(title.empty() ? std::string(kAppTitle) : title),
+                    textFromBytes(text), QMessageBox::Yes | QMessageBox::No, dialogParent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
+{
+    return "Cannot open " + path + ": the Shot Scanner is not ready yet";
+}
+
+void QtUserInterface::visitScanner(ScannerCommands&) {}
 
 void QtUserInterface::closeResultsWindow()
 {

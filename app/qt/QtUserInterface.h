@@ -28,6 +28,9 @@ public:
     std::unique_ptr<PrinterPage> printDialog() override;
     ResultsWindow& resultsWindow() override;
     ResultsWindow* existingResultsWindow() override;
+    bool askYesNo(const std::string& text, const std::string& title) override;
+    std::optional<std::string> loadScan(const std::string& path) override;
+    void visitScanner(ScannerCommands& commands) override;
 
     // Closes the results window if it exists; it destroys itself.
     void closeResultsWindow();

@@ -54,6 +54,31 @@ public:
         return *results;
     }
     ResultsWindow* existingResultsWindow() override { return results.get(); }
+    // Answers from yesNoAnswers in turn; nothing queued means No.
+    bool askYesNo(const std::string& text, const std::string& title) override
+    {
+        questions.push_back({text, title, MessageIcon::Exclamation});
+        if (yesNoAnswers.empty()) {
+            return false;
+        }
+        const bool yes = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return yes;
+    }
+    std::optional<std::string> loadScan(const std::string& path) override
+    {
+        loadedScans.push_back(path);
+        return scanError;
+    }
+    // Runs onScannerVisit as the person's part of the visit; without it the visit ends at once.
+    void visitScanner(ScannerCommands& commands) override
+    {
+        ++scannerVisits;
+        if (onScannerVisit) {
+            onScannerVisit(commands);
+        }
+    }
+
 
     // Queues the answer of the next file dialog; nullopt is Cancel.
     void answer(std::optional<std::string> name) { answers.push_back(std::move(name)); }
@@ -77,6 +102,12 @@ public:
     int resultsCreated = 0;
     int printDialogs = 0;
     std::unique_ptr<PrinterPage> printerPage;
+    std::vector<ShownMessage> questions;
+    std::deque<bool> yesNoAnswers;
+    std::vector<std::string> loadedScans;
+    std::optional<std::string> scanError; // what loadScan answers
+    int scannerVisits = 0;
+    std::function<void(ScannerCommands&)> onScannerVisit;
 
 private:
     std::optional<std::string> next()

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "app/UserInterface.h"
+#include "core/ShotGroupState.h"
+#include "scanner/ScannerWindow.h"
+
+namespace quillrow {
+
+class MainCommands;
+enum class MouseButton;
+
+// The items of the Shot Scanner's Help menu.
+enum class ScannerHelp { First, Next, Now, Mistake };
+
+// The commands of the Shot Scanner during one visit: the reference point, the capture of
+// shots (left button) and their conversion by the magic number and the scan scale, Clear,
+// Done with the automatic save, Save As, the Scale, Cursor and Help items. No Qt: the
+// window turns presses into surface units (display units from the image's top-left
+// corner, whatever part of it is scrolled into view) and shows what the commands say
+// through ScannerWindow.
+class ScannerCommands {
+public:
+    ScannerCommands(ProgramState& state, MainCommands& main, UserInterface& ui);
+
+    // The window that shows the visits; none until the window exists.
+    void setWindow(ScannerWindow* window) { window_ = window; }
+
+    // The start of a visit, once, before the window shows: the reference point at the
+    // image's top-left corner, the caption, the pointer, the log's two header lines in the
+    // results window, gMessage and the scaled magic number; Help starts at its first step.
+    void beginVisit();
+    // Whether Done (or the window's close box, which acts as Done) ended the visit.
+    bool visitEnded() const { return visitEnded_; }
+
+    void press(double x, double y, MouseButton button);
+    void clear();
+    void done();
+    void saveAs();
+    void chooseScale(int scanFactor); // 1, 2 or 4
+    void chooseCursor(int index);     // 1 to 19
+    void help(ScannerHelp item);
+
+    int scanFactor() const { return scanFactor_; }
+    double scaledMagic() const { return scaledMagic_; }
+    double referenceX() const { return refX_; }
+    double referenceY() const { return refY_; }
+
+private:
+    ProgramState& g_;
+    MainCommands& main_;
+    UserInterface& ui_;
+    ScannerWindow* window_ = nullptr;
+    bool visitEnded_ = false;
+    int scanFactor_ = 1;
+    double scaledMagic_ = 900;
+    double refX_ = 0;
+    double refY_ = 0;
+    HelpSteps helpSteps_;
+    std::string saveDialogName_; // the name the window's Save As dialog last held
+};
+
+} // namespace quillrow
