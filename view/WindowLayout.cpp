@@ -30,6 +30,20 @@ MainLayout computeMainLayout(double outerWidth, double innerHeight, double curre
     return layout;
 }
 
+ScannerLayout computeScannerLayout(double outerWidth, double innerHeight, double currentPictureHeight)
+{
+    // Room kept beside the picture surface, half on each side.
+    constexpr double kPictureSideAllowance = 350;
+    ScannerLayout layout;
+    layout.pictureWidth = outerWidth - kPictureSideAllowance;
+    layout.pictureLeft = (outerWidth - layout.pictureWidth) / 2;
+    const double h = roundHalfEven(innerHeight - 1.5 * kDoneHeight - kPictureTop);
+    layout.pictureHeight = h > kSurfaceScaleMargin ? h : currentPictureHeight;
+    layout.doneTop = innerHeight - 1.25 * kDoneHeight;
+    layout.doneLeft = outerWidth / 2 - kDoneWidth / 2;
+    return layout;
+}
+
 int surfacePicturePixels(double outerDisplayUnits, double dpi)
 {
     return displayUnitsToWholePixels(outerDisplayUnits, dpi) - 2 * kSurfaceFramePixels;

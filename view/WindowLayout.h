@@ -41,4 +41,25 @@ struct MainLayout {
 // and the label still follow the bottom edge.
 MainLayout computeMainLayout(double outerWidth, double innerHeight, double currentTargetHeight);
 
+// Design sizes and places of the Shot Scanner, display units.
+inline constexpr double kScannerDesignWidth = 5775; // outer size
+inline constexpr double kScannerDesignHeight = 6540;
+inline constexpr double kPictureTop = 480;
+inline constexpr double kDoneWidth = 972;
+inline constexpr double kDoneHeight = 372;
+
+// Sizes and places of the Shot Scanner's picture surface and Done button, display units.
+struct ScannerLayout {
+    double pictureLeft = 0;
+    double pictureWidth = 0;
+    double pictureHeight = 0;
+    double doneLeft = 0;
+    double doneTop = 0;
+};
+
+// The Shot Scanner's layout for its outer width and the height of its area below the
+// menu bar. A height left to the picture of 48 or less (a window made very low) keeps
+// currentPictureHeight, while the Done button still follows the bottom edge.
+ScannerLayout computeScannerLayout(double outerWidth, double innerHeight, double currentPictureHeight);
+
 } // namespace quillrow

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <optional>
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -67,26 +65,12 @@ void TargetSurface::paintEvent(QPaintEvent* event)
 
 void TargetSurface::mousePressEvent(QMouseEvent* event)
 {
-    std::optional<MouseButton> button;
-    switch (event->button()) {
-    case Qt::LeftButton:
-        button = MouseButton::Left;
-        break;
-    case Qt::MiddleButton:
-        button = MouseButton::Middle;
-        break;
-    case Qt::RightButton:
-        button = MouseButton::Right;
-        break;
-    default:
-        break;
-    }
+    const std::optional<MouseButton> button = presses_.pressed(*event);
     if (!button) {
         QFrame::mousePressEvent(event);
         return;
     }
     event->accept();
-    pressUnreleased_ = true;
     // Logical pixels, as the picture is drawn; the inverse of the drawing's own mapping.
     const QPointF at = canvas_.toDisplayUnits(event->position() - QPointF(contentsRect().topLeft()));
     emit pressed(at.x(), at.y(), *button);
@@ -94,18 +78,12 @@ void TargetSurface::mousePressEvent(QMouseEvent* event)
 
 void TargetSurface::mouseReleaseEvent(QMouseEvent* event)
 {
-    pressUnreleased_ = false;
+    presses_.released();
     QFrame::mouseReleaseEvent(event);
 }
 
-// A double click's second press reaches widgets as this event alone, or as a press
-// followed by this event: it is one press either way.
 void TargetSurface::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (pressUnreleased_) {
-        event->accept();
-        return;
-    }
     mousePressEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include <QSizeF>
 
 #include "app/MainCommands.h"
+#include "app/qt/MousePresses.h"
 #include "view/qt/ImageCanvas.h"
 
 namespace quillrow {
@@ -40,8 +41,8 @@ private:
     void fitCanvas();
 
     ImageCanvas canvas_;
-    QSizeF outerSize_;             // display units
-    bool pressUnreleased_ = false; // a press came and its release has not
+    QSizeF outerSize_; // display units
+    MousePresses presses_;
 };
 
 } // namespace quillrow

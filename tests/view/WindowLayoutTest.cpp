@@ -52,6 +52,25 @@ TEST(WindowLayout, PlacesTheControlsForTheWindowSize)
     }
 }
 
+TEST(WindowLayout, PlacesTheScannerSurfaceAndDoneForTheWindowSize)
+{
+    // The design size: 5775 wide gives a surface 5425 wide at 175.
+    const ScannerLayout design = computeScannerLayout(5775, 6000, 100);
+    EXPECT_EQ(design.pictureWidth, 5425);
+    EXPECT_EQ(design.pictureLeft, 175);
+    EXPECT_EQ(design.pictureHeight, 6000 - 558 - 480);
+    EXPECT_EQ(design.doneTop, 6000 - 465);
+    EXPECT_EQ(design.doneLeft, 5775 / 2.0 - 486);
+
+    // Rounded with ties to even before the guard: 1086.5 gives 1086.
+    EXPECT_EQ(computeScannerLayout(5775, 2124.5, 100).pictureHeight, 1086);
+    // Too low for a surface: its height stays, the button still moves.
+    const ScannerLayout low = computeScannerLayout(3000, 1086, 700);
+    EXPECT_EQ(low.pictureHeight, 700);
+    EXPECT_EQ(low.doneTop, 1086 - 465);
+    EXPECT_EQ(computeScannerLayout(3000, 1087, 700).pictureHeight, 49);
+}
+
 TEST(Units, ConvertsDisplayUnitsAndPixelsAtTheLogicalDpi)
 {
     struct Case {
