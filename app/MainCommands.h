@@ -85,6 +85,15 @@ public:
     // A mouse button pressed at (x, y) on the target surface, display units.
     void pressTarget(double x, double y, MouseButton button);
 
+    // The Set Magic Number dialog: the text its box is filled with, and its OK with the
+    // typed text. OK stores the leading number of the text in the current unit, with the
+    // other unit's form derived from it; a number not above 0 (or no number) is refused
+    // with a message and nothing stored, and false tells the dialog to stay open.
+    std::string magicNumberText() const;
+    bool setMagicNumber(const std::string& text);
+    // Help, Setting Magic Number: how to calibrate, in the results window.
+    void showMagicNumberHelp();
+
 private:
     void switchUnit(bool toInches);
     void writeGroupTo(const std::string& target);
