@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ScannerCommands.h"
 #include "app/UserInterface.h"
 #include "core/ShotGroupState.h"
 #include "view/Canvas.h"
@@ -46,6 +47,11 @@ public:
     // Line width in pixels for the target surface and for printed targets: 1, or 4 while emboldened.
     int targetLineWidth() const { return target_.lineWidth(); }
     int printerLineWidth() const { return printerLineWidth_; }
+    // The Shot Scanner's commands, one for the run: the scan scale and the name of its
+    // Save As dialog last from visit to visit.
+    ScannerCommands& scanner() { return scanner_; }
+    // mnuSave and mnuSaveAs, which the Shot Scanner enables with a press and disables with Clear.
+    void setSaveItemsEnabled(bool enabled) { controls_.saveItemsEnabled = enabled; }
 
     // File menu
     void open();
@@ -105,6 +111,7 @@ private:
     UserInterface& ui_;
     int printerLineWidth_ = 1;
     int caliberOption_ = 0;
+    ScannerCommands scanner_{g_, *this, ui_};
 };
 
 } // namespace quillrow
