@@ -103,31 +103,44 @@ void MainCommands::open()
 
     if (name.empty()) {
         ui_.messageBox("No File To Open!", "", MessageIcon::Exclamation);
+    } else if (isBitmapName(name)) {
+        // A scanned target: its shots come from the Shot Scanner. An image that cannot
+        // be read starts no visit, and the group held before stays held.
+        if (const std::optional<std::string> error = ui_.loadScan(name)) {
+            ui_.messageBox(*error, "", MessageIcon::Exclamation);
+            m_.mOpenFailed = true;
+            return;
+        }
+        ui_.resultsWindow().show();
+        g_.gShotCount = 0;
+        g_.gFileName = name;
+        m_.mHeaderLine = "From " + name;
+        m_.mFilterIndex = 3;
+        scanner_.beginVisit();
+        ui_.visitScanner(scanner_);
+        if (g_.gShotCount > 0) {
+            recalculateAndRecenter();
+            controls_.bitmapItemsEnabled = true;
+        }
     } else {
         ui_.resultsWindow().show();
         g_.gShotCount = 0;
         g_.gFileName = name;
-        if (isBitmapName(name)) {
-            // A scanned target: its shots come from the Shot Scanner.
-            m_.mHeaderLine = "From " + name;
-            m_.mFilterIndex = 3;
-        } else {
-            m_.mFilterIndex = 2;
-            const GroupReadResult result = readGroupFile(name, g_, m_.mHeaderLine);
-            if (result.message) {
-                ui_.messageBox(*result.message, "", MessageIcon::Exclamation);
-            }
-            if (result.failed) {
-                // What was read is only part of the file: saving it back must not be one
-                // click away, or the rest of the file would be lost.
-                m_.mOpenFailed = true;
-                controls_.saveItemsEnabled = false;
-                return;
-            }
-            controls_.saveItemsEnabled = true;
-            controls_.bitmapItemsEnabled = true;
-            recalculateAndRecenter();
+        m_.mFilterIndex = 2;
+        const GroupReadResult result = readGroupFile(name, g_, m_.mHeaderLine);
+        if (result.message) {
+            ui_.messageBox(*result.message, "", MessageIcon::Exclamation);
         }
+        if (result.failed) {
+            // What was read is only part of the file: saving it back must not be one
+            // click away, or the rest of the file would be lost.
+            m_.mOpenFailed = true;
+            controls_.saveItemsEnabled = false;
+            return;
+        }
+        controls_.saveItemsEnabled = true;
+        controls_.bitmapItemsEnabled = true;
+        recalculateAndRecenter();
     }
     controls_.fileLabel = fileNamePart(name);
 }
