@@ -32,7 +32,8 @@ constexpr const char* kLifeSizeTooLarge =
     "At life size the circles of the chosen caliber would be too large to draw. The unit is not changed.";
 
 constexpr const char* kMagicNumberNotAboveZero = "Enter a magic number above 0.";
-constexpr const char* kMagicNumberTooLarge = "That magic number is too large. Enter a smaller number above 0.";
+constexpr const char* kMagicNumberTooLarge =
+    "That magic number is too large. Enter a smaller number above 0.";
 
 constexpr double kMagicHelpWidth = 7000;
 constexpr const char* kMagicNumberHelp =

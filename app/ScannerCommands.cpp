@@ -39,37 +39,47 @@ HelpText helpText(ScannerHelp item)
     switch (item) {
     case ScannerHelp::First:
         return {"What Do I Do First?",
-                {"Set the scale.", "Using the <Scale> menu, select the appropriate", "scale for the current image."}};
+                {
+                    "Set the scale.",
+                    "Using the <Scale> menu, select the appropriate",
+                    "scale for the current image.",
+                }};
     case ScannerHelp::Next:
         return {"What Do I Do Next?",
-                {"Set the reference point for measurements.",
-                 "Place the cursor over the target center and",
-                 "right click the mouse.  You can place the",
-                 "reference point anywhere you'd like, the only",
-                 "impact will be to the location of the group center.",
-                 "If you're using this to sight in a gun, you'll likely",
-                 "want the reference point to be the point of aim.",
-                 "If, however, you are shooting for minimum group size,",
-                 "usually the group center (and point of aim) are not",
-                 "important.  Hence, place the cursor anywhere on the",
-                 "image and right click."}};
+                {
+                    "Set the reference point for measurements.",
+                    "Place the cursor over the target center and",
+                    "right click the mouse.  You can place the",
+                    "reference point anywhere you'd like, the only",
+                    "impact will be to the location of the group center.",
+                    "If you're using this to sight in a gun, you'll likely",
+                    "want the reference point to be the point of aim.",
+                    "If, however, you are shooting for minimum group size,",
+                    "usually the group center (and point of aim) are not",
+                    "important.  Hence, place the cursor anywhere on the",
+                    "image and right click.",
+                }};
     case ScannerHelp::Now:
         return {"What Do I Do Now?",
-                {"Capture the location of each shot.",
-                 "Place the cursor over one of the bullet holes and",
-                 "left click the mouse (you can select an alternate",
-                 "cursor using the <Cursor> menu).  Repeat for all",
-                 "bullet holes on the image.",
-                 "When you've captured them all, click <Done>."}};
+                {
+                    "Capture the location of each shot.",
+                    "Place the cursor over one of the bullet holes and",
+                    "left click the mouse (you can select an alternate",
+                    "cursor using the <Cursor> menu).  Repeat for all",
+                    "bullet holes on the image.",
+                    "When you've captured them all, click <Done>.",
+                }};
     case ScannerHelp::Mistake:
         break;
     }
     return {"Shot Scanner Help",
-            {"Any time you don't like what you did,",
-             "simply click on the <Clear> menu.",
-             "This erases all shots you've entered in the current",
-             "scanner session.  The target center and scale are",
-             "left untouched."}};
+            {
+                "Any time you don't like what you did,",
+                "simply click on the <Clear> menu.",
+                "This erases all shots you've entered in the current",
+                "scanner session.  The target center and scale are",
+                "left untouched.",
+            }};
 }
 
 } // namespace

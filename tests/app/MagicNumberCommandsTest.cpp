@@ -39,10 +39,8 @@ TEST_F(MagicNumberCommandsTest, OkStoresTheLeadingNumberInTheCurrentUnit)
         bool inches;
         double number, perInch, perCm;
     } cases[] = {
-        {"1000", true, 1000, 1000, 393.7},
-        {"354.33", false, 354.33, 900, 354.33},
-        {"12abc", true, 12, 12, 12 * 0.3937},
-        {"1,5", true, 1.5, 1.5, 1.5 * 0.3937},
+        {"1000", true, 1000, 1000, 393.7},    {"354.33", false, 354.33, 900, 354.33},
+        {"12abc", true, 12, 12, 12 * 0.3937}, {"1,5", true, 1.5, 1.5, 1.5 * 0.3937},
         {" 1", true, 1, 1, 0.3937}, // 1 makes a calibration run
     };
     for (const auto& c : cases) {

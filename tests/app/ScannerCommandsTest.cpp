@@ -269,7 +269,9 @@ TEST_F(ScannerCommandsTest, SaveAsAppendsQrwAndHeadsTheFileWithTheGivenName)
     EXPECT_EQ(ui.saveRequests[1].proposedName, group); // the name the dialog last held
 
     EXPECT_EQ(TempDir::read(group + ".qrw"), "From " + group + "\r\n1.000,   1.000\r\n-0.500,  -1.000\r\n");
-    EXPECT_EQ(TempDir::read(dir.file("group.QRW.qrw")).rfind("From " + dir.file("group.QRW") + "\r\n1.000,", 0), 0u);
+    EXPECT_EQ(
+        TempDir::read(dir.file("group.QRW.qrw")).rfind("From " + dir.file("group.QRW") + "\r\n1.000,", 0),
+        0u);
     EXPECT_EQ(dir.listing(), "group.QRW.qrw group.qrw");
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_TRUE(ui.messages.empty());
@@ -336,7 +338,8 @@ TEST_F(ScannerCommandsTest, HelpItemsShowTheirTextAndAdvanceTheSteps)
         EXPECT_EQ(shown.title, c.title);
         EXPECT_EQ(shown.icon, MessageIcon::Information);
         size_t breaks = 0;
-        for (size_t at = shown.text.find("\r\n"); at != std::string::npos; at = shown.text.find("\r\n", at + 2)) {
+        for (size_t at = shown.text.find("\r\n"); at != std::string::npos;
+             at = shown.text.find("\r\n", at + 2)) {
             ++breaks;
         }
         EXPECT_EQ(breaks, c.lines) << c.title;
@@ -346,8 +349,8 @@ TEST_F(ScannerCommandsTest, HelpItemsShowTheirTextAndAdvanceTheSteps)
     }
     EXPECT_EQ(ui.messages[0].text.rfind("Capture the location of each shot.\r\nPlace the cursor", 0), 0u);
     scanner.help(ScannerHelp::First);
-    EXPECT_EQ(ui.messages.back().text,
-              "Set the scale.\r\nUsing the <Scale> menu, select the appropriate\r\nscale for the current image.\r\n");
+    EXPECT_EQ(ui.messages.back().text, "Set the scale.\r\nUsing the <Scale> menu, select the "
+                                       "appropriate\r\nscale for the current image.\r\n");
 }
 
 TEST_F(ScannerCommandsTest, CursorAndScaleChoicesReachTheWindow)
