@@ -4,7 +4,9 @@
 
 #include "core/Fliers.h"
 #include "core/GroupStatistics.h"
+#include "core/MagicNumber.h"
 #include "core/NumberFormat.h"
+#include "core/NumberParse.h"
 #include "core/UnitSwitch.h"
 #include "files/GroupFile.h"
 #include "view/Caliber.h"
@@ -28,6 +30,33 @@ constexpr const char* kScaleTooLarge =
     "At that scale the circles of the chosen caliber would be too large to draw. The scale is not changed.";
 constexpr const char* kLifeSizeTooLarge =
     "At life size the circles of the chosen caliber would be too large to draw. The unit is not changed.";
+
+constexpr const char* kMagicNumberNotAboveZero = "Enter a magic number above 0.";
+constexpr const char* kMagicNumberTooLarge =
+    "That magic number is too large. Enter a smaller number above 0.";
+
+constexpr double kMagicHelpWidth = 7000;
+constexpr const char* kMagicNumberHelp =
+    "Use the Set Magic Number to calibrate your scanned images such that\r\n"
+    "the Shot Scanner will accurately measure your targets.\r\n\r\n"
+    "To calibrate your scanner/scanned images/display:\r\n\r\n"
+    "1) Select Metric or English units under the Options menu\r\n\r\n"
+    "2) Set the Magic Number to 1\r\n\r\n"
+    "3) Scan in a picture of an accurate ruler at 100% scaling, 200% scale,\r\n"
+    "   and 400% scale (make sure the scan destination is set\r\n"
+    "   to the monitor screen). Save the image as a .bmp (Windows bit map) file.\r\n\r\n"
+    "4) Using the Shot Scanner (click <GO>), open each of these images.\r\n\r\n"
+    "5) Using the Shot Scanner, measure the distance between 1 inch marks\r\n"
+    "   on the ruler image(s) if using English units, and between 1 cm marks\r\n"
+    "   if using metric units.  One inch/cm on the 200% image should measure\r\n"
+    "   exactly twice that of one inch/cm on the 100% image, and exactly half\r\n"
+    "   that of the 400% image.\r\n\r\n"
+    "6) The measure of 1 inch/cm on the 100% scale is your Magic Number.\r\n"
+    "   A number in the range of 900 is typical.  A more accurate number\r\n"
+    "   can be obtained by measuring several inches/cm and dividing the\r\n"
+    "   displayed number by the number of inches measured.\r\n\r\n"
+    "7) Re-set your Magic Number to this value.\r\n\r\n"
+    "8) Start scanning and measuring your targets.\r\n";
 
 // A typed text quoted in a message: whole when short, else its start.
 std::string shortened(const std::string& text)
@@ -75,31 +104,44 @@ void MainCommands::open()
 
     if (name.empty()) {
         ui_.messageBox("No File To Open!", "", MessageIcon::Exclamation);
+    } else if (isBitmapName(name)) {
+        // A scanned target: its shots come from the Shot Scanner. An image that cannot
+        // be read starts no visit, and the group held before stays held.
+        if (const std::optional<std::string> error = ui_.loadScan(name)) {
+            ui_.messageBox(*error, "", MessageIcon::Exclamation);
+            m_.mOpenFailed = true;
+            return;
+        }
+        ui_.resultsWindow().show();
+        g_.gShotCount = 0;
+        g_.gFileName = name;
+        m_.mHeaderLine = "From " + name;
+        m_.mFilterIndex = 3;
+        scanner_.beginVisit();
+        ui_.visitScanner(scanner_);
+        if (g_.gShotCount > 0) {
+            recalculateAndRecenter();
+            controls_.bitmapItemsEnabled = true;
+        }
     } else {
         ui_.resultsWindow().show();
         g_.gShotCount = 0;
         g_.gFileName = name;
-        if (isBitmapName(name)) {
-            // A scanned target: its shots come from the Shot Scanner.
-            m_.mHeaderLine = "From " + name;
-            m_.mFilterIndex = 3;
-        } else {
-            m_.mFilterIndex = 2;
-            const GroupReadResult result = readGroupFile(name, g_, m_.mHeaderLine);
-            if (result.message) {
-                ui_.messageBox(*result.message, "", MessageIcon::Exclamation);
-            }
-            if (result.failed) {
-                // What was read is only part of the file: saving it back must not be one
-                // click away, or the rest of the file would be lost.
-                m_.mOpenFailed = true;
-                controls_.saveItemsEnabled = false;
-                return;
-            }
-            controls_.saveItemsEnabled = true;
-            controls_.bitmapItemsEnabled = true;
-            recalculateAndRecenter();
+        m_.mFilterIndex = 2;
+        const GroupReadResult result = readGroupFile(name, g_, m_.mHeaderLine);
+        if (result.message) {
+            ui_.messageBox(*result.message, "", MessageIcon::Exclamation);
         }
+        if (result.failed) {
+            // What was read is only part of the file: saving it back must not be one
+            // click away, or the rest of the file would be lost.
+            m_.mOpenFailed = true;
+            controls_.saveItemsEnabled = false;
+            return;
+        }
+        controls_.saveItemsEnabled = true;
+        controls_.bitmapItemsEnabled = true;
+        recalculateAndRecenter();
     }
     controls_.fileLabel = fileNamePart(name);
 }
@@ -371,6 +413,45 @@ void MainCommands::finishDisplayDialog()
     if (g_.gShotCount > 0) {
         recalculateAndRecenter();
     }
+}
+
+std::string MainCommands::magicNumberText() const
+{
+    return formatMagicNumber(g_.gMagicNumber);
+}
+
+bool MainCommands::setMagicNumber(const std::string& text)
+{
+    const ParsedNumber parsed = parseTypedNumber(text);
+    const double value = parsed.status == ParsedNumber::Status::Ok ? parsed.value : 0;
+    if (parsed.status == ParsedNumber::Status::OutOfRange) {
+        ui_.messageBox(kMagicNumberTooLarge, "", MessageIcon::Exclamation);
+        return false;
+    }
+    // The scanner divides by it: 0 or a negative value would measure nothing useful.
+    // 1 stays allowed, as it makes a calibration run.
+    if (!(value > 0)) {
+        ui_.messageBox(kMagicNumberNotAboveZero, "", MessageIcon::Exclamation);
+        return false;
+    }
+    ProgramState stored = g_;
+    storeMagicNumber(stored, value);
+    if (!std::isfinite(stored.gMagicPerInch) || !std::isfinite(stored.gMagicPerCm)) {
+        ui_.messageBox(kMagicNumberTooLarge, "", MessageIcon::Exclamation);
+        return false;
+    }
+    storeMagicNumber(g_, value);
+    return true;
+}
+
+void MainCommands::showMagicNumberHelp()
+{
+    ResultsWindow& results = ui_.resultsWindow();
+    results.setCaption("Help - Setting Your Magic Number");
+    results.setOuterWidth(kMagicHelpWidth);
+    results.show();
+    results.setText(kMagicNumberHelp);
+    g_.gMessage = results.text();
 }
 
 void MainCommands::pressTarget(double x, double y, MouseButton button)

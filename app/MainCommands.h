@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ScannerCommands.h"
 #include "app/UserInterface.h"
 #include "core/ShotGroupState.h"
 #include "view/Canvas.h"
@@ -46,6 +47,11 @@ public:
     // Line width in pixels for the target surface and for printed targets: 1, or 4 while emboldened.
     int targetLineWidth() const { return target_.lineWidth(); }
     int printerLineWidth() const { return printerLineWidth_; }
+    // The Shot Scanner's commands, one for the run: the scan scale and the name of its
+    // Save As dialog last from visit to visit.
+    ScannerCommands& scanner() { return scanner_; }
+    // mnuSave and mnuSaveAs, which the Shot Scanner enables with a press and disables with Clear.
+    void setSaveItemsEnabled(bool enabled) { controls_.saveItemsEnabled = enabled; }
 
     // File menu
     void open();
@@ -85,6 +91,15 @@ public:
     // A mouse button pressed at (x, y) on the target surface, display units.
     void pressTarget(double x, double y, MouseButton button);
 
+    // The Set Magic Number dialog: the text its box is filled with, and its OK with the
+    // typed text. OK stores the leading number of the text in the current unit, with the
+    // other unit's form derived from it; a number not above 0 (or no number) is refused
+    // with a message and nothing stored, and false tells the dialog to stay open.
+    std::string magicNumberText() const;
+    bool setMagicNumber(const std::string& text);
+    // Help, Setting Magic Number: how to calibrate, in the results window.
+    void showMagicNumberHelp();
+
 private:
     void switchUnit(bool toInches);
     void writeGroupTo(const std::string& target);
@@ -96,6 +111,7 @@ private:
     UserInterface& ui_;
     int printerLineWidth_ = 1;
     int caliberOption_ = 0;
+    ScannerCommands scanner_{g_, *this, ui_};
 };
 
 } // namespace quillrow

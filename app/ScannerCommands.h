@@ -5,6 +5,7 @@
 #include "app/UserInterface.h"
 #include "core/ShotGroupState.h"
 #include "scanner/ScannerWindow.h"
+#include "scanner/ShotCapture.h"
 
 namespace quillrow {
 
@@ -42,21 +43,23 @@ public:
     void chooseCursor(int index);     // 1 to 19
     void help(ScannerHelp item);
 
-    int scanFactor() const { return scanFactor_; }
-    double scaledMagic() const { return scaledMagic_; }
-    double referenceX() const { return refX_; }
-    double referenceY() const { return refY_; }
+    int scanFactor() const { return capture_.scanFactor(); }
+    double scaledMagic() const { return capture_.scaledMagic(); }
+    double referenceX() const { return capture_.referenceX(); }
+    double referenceY() const { return capture_.referenceY(); }
+    const HelpSteps& helpSteps() const { return helpSteps_; }
 
 private:
     ProgramState& g_;
     MainCommands& main_;
     UserInterface& ui_;
     ScannerWindow* window_ = nullptr;
+    void captureShot(double x, double y);
+    // The log back in the results window, with gMessage.
+    void setLog(const std::string& text);
+
     bool visitEnded_ = false;
-    int scanFactor_ = 1;
-    double scaledMagic_ = 900;
-    double refX_ = 0;
-    double refY_ = 0;
+    ShotCapture capture_;
     HelpSteps helpSteps_;
     std::string saveDialogName_; // the name the window's Save As dialog last held
 };

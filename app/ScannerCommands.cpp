@@ -1,0 +1,245 @@
+#include "app/ScannerCommands.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/MainCommands.h"
+#include "files/GroupFile.h"
+
+namespace quillrow {
+
+namespace {
+
+constexpr int kFirstCursor = 1;
+constexpr int kLastCursor = 19;
+
+const std::vector<FileFilter> kScannerSaveFilter = {{"", "*.qrw"}};
+
+constexpr const char* kGroupFullMessage =
+    "A group holds at most 32 shots. This shot is not stored; Clear starts the capture over.";
+constexpr const char* kNoMagicNumberMessage =
+    "The magic number is not above 0, so no shot can be measured. Set the magic number first "
+    "(Display, Set Magic Number).";
+
+std::string outOfBoundsMessage(bool inches)
+{
+    return "This shot would lie more than " + std::to_string(static_cast<long>(kMaxCoordinate)) +
+           (inches ? " inches" : " centimetres") +
+           " from the reference point and is not stored. Check the magic number (Display, Set Magic Number).";
+}
+
+struct HelpText {
+    const char* title;
+    std::vector<const char*> lines;
+};
+
+HelpText helpText(ScannerHelp item)
+{
+    switch (item) {
+    case ScannerHelp::First:
+        return {"What Do I Do First?",
+                {
+                    "Set the scale.",
+                    "Using the <Scale> menu, select the appropriate",
+                    "scale for the current image.",
+                }};
+    case ScannerHelp::Next:
+        return {"What Do I Do Next?",
+                {
+                    "Set the reference point for measurements.",
+                    "Place the cursor over the target center and",
+                    "right click the mouse.  You can place the",
+                    "reference point anywhere you'd like, the only",
+                    "impact will be to the location of the group center.",
+                    "If you're using this to sight in a gun, you'll likely",
+                    "want the reference point to be the point of aim.",
+                    "If, however, you are shooting for minimum group size,",
+                    "usually the group center (and point of aim) are not",
+                    "important.  Hence, place the cursor anywhere on the",
+                    "image and right click.",
+                }};
+    case ScannerHelp::Now:
+        return {"What Do I Do Now?",
+                {
+                    "Capture the location of each shot.",
+                    "Place the cursor over one of the bullet holes and",
+                    "left click the mouse (you can select an alternate",
+                    "cursor using the <Cursor> menu).  Repeat for all",
+                    "bullet holes on the image.",
+                    "When you've captured them all, click <Done>.",
+                }};
+    case ScannerHelp::Mistake:
+        break;
+    }
+    return {"Shot Scanner Help",
+            {
+                "Any time you don't like what you did,",
+                "simply click on the <Clear> menu.",
+                "This erases all shots you've entered in the current",
+                "scanner session.  The target center and scale are",
+                "left untouched.",
+            }};
+}
+
+} // namespace
+
+ScannerCommands::ScannerCommands(ProgramState& state, MainCommands& main, UserInterface& ui)
+    : g_(state), main_(main), ui_(ui), capture_(state.gMagicNumber)
+{}
+
+void ScannerCommands::beginVisit()
+{
+    visitEnded_ = false;
+    capture_.setReference(0, 0);
+    if (g_.gCursorIndex < kFirstCursor || g_.gCursorIndex > kLastCursor) {
+        g_.gCursorIndex = kFirstCursor;
+    }
+    setLog(captureLogHeader(g_.gFileName, g_.gEnglishUnits));
+    capture_.setMagicNumber(g_.gMagicNumber);
+    helpSteps_ = HelpSteps{};
+    if (window_ != nullptr) {
+        window_->setCaption("Shot Scanner - " + g_.gFileName);
+        window_->setCursor(g_.gCursorIndex);
+        window_->setScaleTicked(capture_.scanFactor());
+        window_->setScaleLabel(scanScaleLabel(capture_.scanFactor()));
+        window_->setHelpSteps(helpSteps_);
+    }
+}
+
+void ScannerCommands::press(double x, double y, MouseButton button)
+{
+    if (button == MouseButton::Left) {
+        captureShot(x, y);
+    } else {
+        capture_.setReference(x, y);
+    }
+    g_.gMessage = ui_.resultsWindow().text();
+    main_.setSaveItemsEnabled(true);
+}
+
+void ScannerCommands::captureShot(double x, double y)
+{
+    TargetPoint shot;
+    switch (capture_.capture(x, y, g_, shot)) {
+    case CaptureOutcome::Stored: {
+        if (window_ != nullptr) {
+            window_->setReadout(captureReadout(shot, g_.gEnglishUnits));
+        }
+        ResultsWindow& results = ui_.resultsWindow();
+        results.setText(results.text() + captureLogLine(shot));
+        break;
+    }
+    case CaptureOutcome::GroupFull:
+        ui_.messageBox(kGroupFullMessage, "", MessageIcon::Exclamation);
+        break;
+    case CaptureOutcome::OutOfBounds:
+        ui_.messageBox(outOfBoundsMessage(g_.gEnglishUnits), "", MessageIcon::Exclamation);
+        break;
+    case CaptureOutcome::NoMagicNumber:
+        ui_.messageBox(kNoMagicNumberMessage, "", MessageIcon::Exclamation);
+        break;
+    }
+}
+
+void ScannerCommands::setLog(const std::string& text)
+{
+    ui_.resultsWindow().setText(text);
+    g_.gMessage = text;
+}
+
+void ScannerCommands::clear()
+{
+    setLog(captureLogHeader(g_.gFileName, g_.gEnglishUnits));
+    g_.gShotCount = 0;
+    main_.setSaveItemsEnabled(false);
+}
+
+void ScannerCommands::done()
+{
+    // Without a shot there is nothing to save: a group file already beside the image
+    // must not be replaced by a bare header.
+    if (g_.gAutoSave && g_.gShotCount > 0) {
+        std::string error;
+        if (!writeGroupFile(autoSaveTarget(g_.gFileName), g_.gFileName, g_, error)) {
+            ui_.messageBox(error, "", MessageIcon::Exclamation);
+        }
+    }
+    visitEnded_ = true;
+}
+
+void ScannerCommands::saveAs()
+{
+    FileDialogRequest request;
+    request.title = "Save As";
+    request.filters = kScannerSaveFilter;
+    request.proposedName = saveDialogName_;
+    const std::optional<std::string> chosen = ui_.saveFileDialog(request);
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    saveDialogName_ = *chosen;
+    const std::string target = scannerSaveTarget(*chosen);
+    // The dialog asked about replacing the name it showed, not about the one with ".qrw"
+    // appended.
+    std::error_code ignored;
+    if (target != *chosen && std::filesystem::exists(std::filesystem::symlink_status(target, ignored)) &&
+        !ui_.askYesNo(target + " already exists. Do you want to replace it?", "Save As")) {
+        return;
+    }
+    std::string error;
+    if (!writeGroupFile(target, *chosen, g_, error)) {
+        ui_.messageBox(error, "", MessageIcon::Exclamation);
+    }
+}
+
+void ScannerCommands::chooseScale(int scanFactor)
+{
+    if (scanFactor != 1 && scanFactor != 2 && scanFactor != 4) {
+        return;
+    }
+    capture_.setScanFactor(scanFactor, g_.gMagicNumber);
+    if (window_ != nullptr) {
+        window_->setScaleTicked(scanFactor);
+        window_->setScaleLabel(scanScaleLabel(scanFactor));
+    }
+}
+
+void ScannerCommands::chooseCursor(int index)
+{
+    if (index < kFirstCursor || index > kLastCursor) {
+        return;
+    }
+    g_.gCursorIndex = static_cast<int16_t>(index);
+    if (window_ != nullptr) {
+        window_->setCursor(index);
+    }
+}
+
+void ScannerCommands::help(ScannerHelp item)
+{
+    const HelpText help = helpText(item);
+    std::string text;
+    for (const char* line : help.lines) {
+        text += std::string(line) + "\r\n";
+    }
+    ui_.messageBox(text, help.title, MessageIcon::Information);
+    switch (item) {
+    case ScannerHelp::First:
+        helpSteps_.first = false;
+        helpSteps_.next = true;
+        break;
+    case ScannerHelp::Next:
+    case ScannerHelp::Now:
+        helpSteps_.next = false;
+        helpSteps_.now = true;
+        break;
+    case ScannerHelp::Mistake:
+        return;
+    }
+    if (window_ != nullptr) {
+        window_->setHelpSteps(helpSteps_);
+    }
+}
+
+} // namespace quillrow

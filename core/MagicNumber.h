@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "core/ShotGroupState.h"
+
+namespace quillrow {
+
+// Inches per centimetre, as the two forms of the magic number are kept in step.
+inline constexpr double kMagicInchesPerCentimetre = 0.3937;
+
+// The magic number in decimal for the Set Magic Number box: "." as the decimal point
+// whatever the locale, up to 15 significant digits, no trailing zeros and never an
+// exponent (900 -> "900", 900 / 0.3937 -> "2286.00457200914", 0.00001 -> "0.00001").
+// Non-finite values print as "nan"/"inf"/"-inf".
+std::string formatMagicNumber(double value);
+
+// Stores value as the magic number in the current unit and derives the other unit's
+// form from it: per centimetre = per inch x 0.3937.
+void storeMagicNumber(ProgramState& g, double value);
+
+} // namespace quillrow

@@ -1,0 +1,67 @@
+#include "scanner/ShotCapture.h"
+
+#include <cmath>
+
+#include "core/NumberFormat.h"
+
+namespace quillrow {
+
+void ShotCapture::setScanFactor(int factor, double magicNumber)
+{
+    if (factor != 1 && factor != 2 && factor != 4) {
+        return;
+    }
+    scanFactor_ = factor;
+    setMagicNumber(magicNumber);
+}
+
+TargetPoint ShotCapture::convert(double x, double y) const
+{
+    return {(x - refX_) / scaledMagic_, (refY_ - y) / scaledMagic_};
+}
+
+CaptureOutcome ShotCapture::capture(double x, double y, ProgramState& g, TargetPoint& point) const
+{
+    if (!(scaledMagic_ > 0)) {
+        return CaptureOutcome::NoMagicNumber;
+    }
+    if (g.gShotCount >= kMaxShots) {
+        return CaptureOutcome::GroupFull;
+    }
+    const TargetPoint shot = convert(x, y);
+    if (!(std::fabs(shot.x) <= kMaxCoordinate && std::fabs(shot.y) <= kMaxCoordinate)) {
+        return CaptureOutcome::OutOfBounds;
+    }
+    const int16_t count = g.gShotCount < 0 ? int16_t{0} : g.gShotCount;
+    const auto at = static_cast<size_t>(count);
+    g.gShotX[at] = shot.x;
+    g.gShotY[at] = shot.y;
+    g.gShotFlag[at] = kKept;
+    g.gShotCount = static_cast<int16_t>(count + 1);
+    g.gKeptCount = g.gShotCount;
+    point = shot;
+    return CaptureOutcome::Stored;
+}
+
+std::string captureReadout(const TargetPoint& shot, bool inches)
+{
+    return "(" + formatFixed3(shot.x) + ", " + formatFixed3(shot.y) + ")" + (inches ? " in" : " cm");
+}
+
+std::string captureLogLine(const TargetPoint& shot)
+{
+    return formatFixed3(shot.x) + ",    " + formatFixed3(shot.y) + "\r\n";
+}
+
+std::string captureLogHeader(const std::string& fileName, bool inches)
+{
+    return fileName + "\r\n" +
+           (inches ? "measurements given in inches" : "measurements given in centimeters") + "\r\n";
+}
+
+std::string scanScaleLabel(int scanFactor)
+{
+    return "Scale = " + std::to_string(scanFactor * 100) + "%";
+}
+
+} // namespace quillrow

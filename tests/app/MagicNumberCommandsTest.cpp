@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/MainCommands.h"
+#include "support/RecordingCanvas.h"
+#include "support/ScriptedUi.h"
+
+using namespace quillrow;
+using quillrow::testing::RecordingCanvas;
+using quillrow::testing::ScriptedUi;
+
+namespace {
+
+class MagicNumberCommandsTest : public ::testing::Test {
+protected:
+    ProgramState g;
+    RecordingCanvas canvas;
+    ScriptedUi ui;
+    MainCommands commands{g, canvas, ui};
+};
+
+} // namespace
+
+TEST_F(MagicNumberCommandsTest, TheBoxShowsTheNumberInForceInEitherUnit)
+{
+    EXPECT_EQ(commands.magicNumberText(), "900");
+    ASSERT_TRUE(commands.setMagicNumber("1000"));
+    commands.switchToMetric();
+    EXPECT_EQ(g.gMagicNumber, 393.7);
+    EXPECT_EQ(commands.magicNumberText(), "393.7");
+}
+
+TEST_F(MagicNumberCommandsTest, OkStoresTheLeadingNumberInTheCurrentUnit)
+{
+    const struct {
+        const char* text;
+        bool inches;
+        double number, perInch, perCm;
+    } cases[] = {
+        {"1000", true, 1000, 1000, 393.7},    {"354.33", false, 354.33, 900, 354.33},
+        {"12abc", true, 12, 12, 12 * 0.3937}, {"1,5", true, 1.5, 1.5, 1.5 * 0.3937},
+        {" 1", true, 1, 1, 0.3937}, // 1 makes a calibration run
+    };
+    for (const auto& c : cases) {
+        g.gEnglishUnits = c.inches;
+        EXPECT_TRUE(commands.setMagicNumber(c.text)) << c.text;
+        EXPECT_DOUBLE_EQ(g.gMagicNumber, c.number) << c.text;
+        EXPECT_DOUBLE_EQ(g.gMagicPerInch, c.perInch) << c.text;
+        EXPECT_DOUBLE_EQ(g.gMagicPerCm, c.perCm) << c.text;
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MagicNumberCommandsTest, OkRefusesNumbersNotAboveZeroAndStoresNothing)
+{
+    const std::string tooLarge = "1" + std::string(400, '0');
+    for (const std::string& text : std::vector<std::string>{"abc", "", "0", "-5", "0,0", tooLarge}) {
+        ui.messages.clear();
+        EXPECT_FALSE(commands.setMagicNumber(text)) << text;
+        ASSERT_EQ(ui.messages.size(), 1u) << text;
+        EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+        EXPECT_EQ(g.gMagicNumber, 900) << text;
+        EXPECT_EQ(g.gMagicPerInch, 900) << text;
+        EXPECT_EQ(g.gMagicPerCm, 354.33) << text;
+    }
+    ui.messages.clear();
+    commands.setMagicNumber("0");
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"Enter a magic number above 0."});
+}
+
+TEST_F(MagicNumberCommandsTest, HelpFillsTheResultsWindowAndMessage)
+{
+    commands.showMagicNumberHelp();
+    ASSERT_TRUE(ui.results);
+    EXPECT_EQ(ui.results->caption(), "Help - Setting Your Magic Number");
+    EXPECT_EQ(ui.results->outerWidth, 7000);
+    EXPECT_EQ(ui.results->showCount, 1);
+    const std::string text = ui.results->text();
+    EXPECT_EQ(g.gMessage, text);
+
+    // Twenty lines, a blank line after those that close a step.
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 29u);
+    std::vector<size_t> blanks;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) {
+            blanks.push_back(i);
+        }
+    }
+    EXPECT_EQ(blanks, (std::vector<size_t>{2, 4, 6, 8, 12, 14, 20, 25, 27}));
+    EXPECT_EQ(lines[0], "Use the Set Magic Number to calibrate your scanned images such that");
+    EXPECT_EQ(lines[17], "   if using metric units.  One inch/cm on the 200% image should measure");
+    EXPECT_EQ(lines[28], "8) Start scanning and measuring your targets.");
+}

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/MainCommands.h"
+#include "app/ScannerCommands.h"
+#include "support/RecordingCanvas.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+using namespace quillrow;
+using quillrow::testing::RecordingCanvas;
+using quillrow::testing::ScriptedUi;
+using quillrow::testing::TempDir;
+
+namespace {
+
+// Keeps what the commands last told the window.
+class FakeScannerWindow : public ScannerWindow {
+public:
+    void setCaption(const std::string& text) override { caption = text; }
+    void setReadout(const std::string& text) override { readout = text; }
+    void setScaleLabel(const std::string& text) override { scaleLabel = text; }
+    void setScaleTicked(int factor) override { ticked = factor; }
+    void setHelpSteps(const HelpSteps& steps) override { help = steps; }
+    void setCursor(int index) override { cursor = index; }
+
+    std::string caption;
+    std::string readout;
+    std::string scaleLabel;
+    int ticked = 0;
+    HelpSteps help{false, false, false};
+    int cursor = 0;
+};
+
+bool operator==(const HelpSteps& a, const HelpSteps& b)
+{
+    return a.first == b.first && a.next == b.next && a.now == b.now;
+}
+
+class ScannerCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scanner.setWindow(&window);
+        g.gFileName = image;
+        scanner.beginVisit();
+    }
+    std::string header() const { return image + "\r\nmeasurements given in inches\r\n"; }
+    std::string log() const { return ui.results->text(); }
+    // Reference (1000, 2000), then two shots: (1, 1) and (-0.5, -1) at 900 per inch.
+    void captureTwo()
+    {
+        scanner.press(1000, 2000, MouseButton::Right);
+        scanner.press(1900, 1100, MouseButton::Left);
+        scanner.press(550, 2900, MouseButton::Left);
+    }
+
+    TempDir dir;
+    std::string image = dir.file("t1.bmp");
+    ProgramState g;
+    RecordingCanvas canvas;
+    ScriptedUi ui;
+    MainCommands main{g, canvas, ui};
+    ScannerCommands& scanner = main.scanner();
+    FakeScannerWindow window;
+};
+
+} // namespace
+
+TEST_F(ScannerCommandsTest, AVisitStartsAtTheTopLeftWithTheLogHeader)
+{
+    EXPECT_EQ(window.caption, "Shot Scanner - " + image);
+    EXPECT_EQ(log(), header());
+    EXPECT_EQ(g.gMessage, header());
+    EXPECT_TRUE(window.help == (HelpSteps{true, false, false}));
+    EXPECT_EQ(window.cursor, 1);
+    EXPECT_EQ(window.scaleLabel, "Scale = 100%");
+    EXPECT_EQ(window.ticked, 1);
+
+    // What one visit changes, the next starts afresh; the scan scale stays.
+    scanner.press(300, 400, MouseButton::Right);
+    scanner.chooseScale(4);
+    scanner.help(ScannerHelp::First);
+    scanner.done();
+    EXPECT_TRUE(scanner.visitEnded());
+    g.gMagicNumber = 1000;
+    g.gCursorIndex = 20; // from a settings file
+    g.gEnglishUnits = false;
+    scanner.beginVisit();
+    EXPECT_FALSE(scanner.visitEnded());
+    EXPECT_EQ(scanner.referenceX(), 0);
+    EXPECT_EQ(scanner.referenceY(), 0);
+    EXPECT_EQ(scanner.scaledMagic(), 4000);
+    EXPECT_EQ(window.scaleLabel, "Scale = 400%");
+    EXPECT_EQ(window.ticked, 4);
+    EXPECT_EQ(g.gCursorIndex, 1);
+    EXPECT_EQ(window.cursor, 1);
+    EXPECT_TRUE(window.help == (HelpSteps{true, false, false}));
+    EXPECT_EQ(log(), image + "\r\nmeasurements given in centimeters\r\n");
+}
+
+TEST_F(ScannerCommandsTest, LeftClicksAreShownLoggedAndStored)
+{
+    captureTwo();
+    EXPECT_EQ(window.readout, "(-0.500, -1.000) in");
+    EXPECT_EQ(log(), header() + "1.000,    1.000\r\n-0.500,    -1.000\r\n");
+    EXPECT_EQ(g.gMessage, log());
+    EXPECT_EQ(g.gShotCount, 2);
+    EXPECT_TRUE(main.controls().saveItemsEnabled);
+
+    // A new reference point and a new scale apply to later shots only.
+    scanner.press(1900, 1100, MouseButton::Middle);
+    scanner.chooseScale(2);
+    EXPECT_EQ(window.scaleLabel, "Scale = 200%");
+    scanner.press(3700, 1100, MouseButton::Left);
+    EXPECT_EQ(window.readout, "(1.000, 0.000) in");
+    EXPECT_EQ(g.gShotCount, 3);
+    EXPECT_DOUBLE_EQ(g.gShotX[0], 1);
+    EXPECT_DOUBLE_EQ(g.gShotY[1], -1);
+    EXPECT_DOUBLE_EQ(g.gShotX[2], 1);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ScannerCommandsTest, RefusedClicksSayWhyAndStoreNothing)
+{
+    const struct {
+        const char* what;
+        double magic;
+        int16_t held;
+        double x;
+        const char* saying;
+    } cases[] = {
+        {"33rd shot", 900, 32, 1900, "at most 32 shots"},
+        {"too far", 1e-6, 0, 1900, "more than 100000 inches"},
+        {"magic 0", 0, 0, 1900, "Set the magic number first (Display, Set Magic Number)."},
+        {"negative magic", -900, 0, 1900, "Set the magic number first"},
+    };
+    for (const auto& c : cases) {
+        g.gMagicNumber = c.magic;
+        scanner.beginVisit();
+        scanner.press(1000, 2000, MouseButton::Right);
+        g.gShotCount = c.held;
+        main.setSaveItemsEnabled(false);
+        window.readout = "(0.000, 0.000) in";
+        ui.messages.clear();
+
+        scanner.press(c.x, 1100, MouseButton::Left);
+        ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+        EXPECT_NE(ui.messages[0].text.find(c.saying), std::string::npos) << ui.messages[0].text;
+        EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+        EXPECT_EQ(g.gShotCount, c.held) << c.what;
+        EXPECT_EQ(log(), header()) << c.what;
+        EXPECT_EQ(window.readout, "(0.000, 0.000) in") << c.what;
+        EXPECT_EQ(g.gMessage, header()) << c.what;
+        EXPECT_TRUE(main.controls().saveItemsEnabled) << c.what; // any press enables them
+    }
+}
+
+TEST_F(ScannerCommandsTest, ClearStartsTheLogOverAndDisablesSaving)
+{
+    captureTwo();
+    g.gMessage = "old";
+    scanner.clear();
+    EXPECT_EQ(g.gShotCount, 0);
+    EXPECT_EQ(g.gKeptCount, 2); // the next captured shot sets it
+    EXPECT_EQ(log(), header());
+    EXPECT_EQ(g.gMessage, header());
+    EXPECT_FALSE(main.controls().saveItemsEnabled);
+    EXPECT_EQ(window.readout, "(-0.500, -1.000) in");
+    EXPECT_EQ(scanner.referenceX(), 1000);
+
+    scanner.press(5, 5, MouseButton::Right);
+    EXPECT_TRUE(main.controls().saveItemsEnabled);
+    scanner.press(1000, 2000, MouseButton::Left);
+    EXPECT_EQ(g.gShotCount, 1);
+    EXPECT_EQ(g.gKeptCount, 1);
+    EXPECT_EQ(log(), header() + "1.106,    -2.217\r\n");
+}
+
+TEST_F(ScannerCommandsTest, DoneWithAutoSaveWritesTheGroupBesideTheImage)
+{
+    for (const char* name : {"t1.bmp", "T2.BMP"}) {
+        g.gFileName = dir.file(name);
+        g.gAutoSave = true;
+        g.gShotCount = 0; // as Open does before every visit
+        scanner.beginVisit();
+        captureTwo();
+        scanner.done();
+        EXPECT_TRUE(scanner.visitEnded());
+        const std::string target = dir.file(std::string(name).substr(0, 2) + ".qrw");
+        EXPECT_EQ(TempDir::read(target), "From " + g.gFileName + "\r\n1.000,   1.000\r\n-0.500,  -1.000\r\n");
+    }
+    EXPECT_EQ(dir.listing(), "T2.qrw t1.qrw");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ScannerCommandsTest, DoneWritesNothingWithoutShotsOrWithoutAutoSave)
+{
+    const std::string existing = dir.write("t1.qrw", "From earlier\r\n1.000,   1.000\r\n");
+    g.gAutoSave = true;
+    captureTwo();
+    scanner.clear();
+    scanner.done();
+    EXPECT_TRUE(scanner.visitEnded());
+    EXPECT_EQ(TempDir::read(existing), "From earlier\r\n1.000,   1.000\r\n");
+
+    g.gAutoSave = false;
+    scanner.beginVisit();
+    captureTwo();
+    scanner.done();
+    EXPECT_EQ(TempDir::read(existing), "From earlier\r\n1.000,   1.000\r\n");
+    EXPECT_EQ(dir.listing(), "t1.qrw");
+}
+
+TEST_F(ScannerCommandsTest, AFailedAutoSaveSaysSoAndStillEndsTheVisit)
+{
+    const std::string target = dir.file("t1.qrw");
+    const struct {
+        const char* what;
+        void (*make)(const std::string&);
+    } cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a read-only file",
+         [](const std::string& path) {
+             std::ofstream(path) << "From earlier\r\n";
+             ::chmod(path.c_str(), 0444);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(target);
+        c.make(target);
+        g.gAutoSave = true;
+        g.gShotCount = 0; // as Open does before every visit
+        scanner.beginVisit();
+        captureTwo();
+        ui.messages.clear();
+        scanner.done();
+        EXPECT_TRUE(scanner.visitEnded()) << c.what;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.what;
+        EXPECT_EQ(ui.messages[0].text.rfind("Cannot save " + target + ": ", 0), 0u) << ui.messages[0].text;
+        EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+        EXPECT_EQ(g.gShotCount, 2) << c.what;
+    }
+    EXPECT_EQ(TempDir::read(target), "From earlier\r\n");
+}
+
+TEST_F(ScannerCommandsTest, SaveAsAppendsQrwAndHeadsTheFileWithTheGivenName)
+{
+    captureTwo();
+    const std::string group = dir.file("group");
+    ui.answer(group);
+    ui.answer(dir.file("group.QRW"));
+    scanner.saveAs();
+    scanner.saveAs();
+
+    ASSERT_EQ(ui.saveRequests.size(), 2u);
+    const FileDialogRequest& first = ui.saveRequests[0];
+    EXPECT_EQ(first.startFolder, "");
+    ASSERT_EQ(first.filters.size(), 1u);
+    EXPECT_EQ(first.filters[0].description, "");
+    EXPECT_EQ(first.filters[0].pattern, "*.qrw");
+    EXPECT_EQ(first.proposedName, "");
+    EXPECT_EQ(ui.saveRequests[1].proposedName, group); // the name the dialog last held
+
+    EXPECT_EQ(TempDir::read(group + ".qrw"), "From " + group + "\r\n1.000,   1.000\r\n-0.500,  -1.000\r\n");
+    EXPECT_EQ(
+        TempDir::read(dir.file("group.QRW.qrw")).rfind("From " + dir.file("group.QRW") + "\r\n1.000,", 0),
+        0u);
+    EXPECT_EQ(dir.listing(), "group.QRW.qrw group.qrw");
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(g.gFileName, image);
+    EXPECT_EQ(g.gLastDir, "");
+}
+
+TEST_F(ScannerCommandsTest, SaveAsAsksBeforeReplacingAFileTheDialogDidNotShow)
+{
+    const std::string target = dir.write("group.qrw", "From earlier\r\n");
+    captureTwo();
+    ui.answer(dir.file("group"));
+    ui.yesNoAnswers = {false};
+    scanner.saveAs();
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, target + " already exists. Do you want to replace it?");
+    EXPECT_EQ(ui.questions[0].title, "Save As");
+    EXPECT_EQ(TempDir::read(target), "From earlier\r\n");
+
+    ui.answer(dir.file("group"));
+    ui.yesNoAnswers = {true};
+    scanner.saveAs();
+    EXPECT_EQ(TempDir::read(target).rfind("From " + dir.file("group") + "\r\n1.000,", 0), 0u);
+
+    // A name the dialog returned itself was confirmed there.
+    ui.questions.clear();
+    ui.answer(target);
+    scanner.saveAs();
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(TempDir::read(target).rfind("From " + target + "\r\n", 0), 0u);
+}
+
+TEST_F(ScannerCommandsTest, SaveAsFailureIsShownAndCancelWritesNothing)
+{
+    captureTwo();
+    scanner.saveAs(); // cancelled
+    std::filesystem::create_directory(dir.file("taken.qrw"));
+    ui.answer(dir.file("taken.qrw"));
+    scanner.saveAs();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("Cannot save " + dir.file("taken.qrw") + ": ", 0), 0u);
+    EXPECT_EQ(dir.listing(), "taken.qrw");
+    EXPECT_EQ(g.gShotCount, 2);
+}
+
+TEST_F(ScannerCommandsTest, HelpItemsShowTheirTextAndAdvanceTheSteps)
+{
+    const struct {
+        ScannerHelp item;
+        const char* title;
+        size_t lines;
+        HelpSteps after;
+    } cases[] = {
+        {ScannerHelp::First, "What Do I Do First?", 3, {false, true, false}},
+        {ScannerHelp::Mistake, "Shot Scanner Help", 5, {false, true, false}},
+        {ScannerHelp::Next, "What Do I Do Next?", 11, {false, false, true}},
+        {ScannerHelp::Now, "What Do I Do Now?", 6, {false, false, true}},
+    };
+    for (const auto& c : cases) {
+        ui.messages.clear();
+        scanner.help(c.item);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const quillrow::testing::ShownMessage& shown = ui.messages[0];
+        EXPECT_EQ(shown.title, c.title);
+        EXPECT_EQ(shown.icon, MessageIcon::Information);
+        size_t breaks = 0;
+        for (size_t at = shown.text.find("\r\n"); at != std::string::npos;
+             at = shown.text.find("\r\n", at + 2)) {
+            ++breaks;
+        }
+        EXPECT_EQ(breaks, c.lines) << c.title;
+        EXPECT_EQ(shown.text.substr(shown.text.size() - 2), "\r\n") << c.title;
+        EXPECT_TRUE(window.help == c.after) << c.title;
+        EXPECT_TRUE(scanner.helpSteps() == c.after) << c.title;
+    }
+    EXPECT_EQ(ui.messages[0].text.rfind("Capture the location of each shot.\r\nPlace the cursor", 0), 0u);
+    scanner.help(ScannerHelp::First);
+    EXPECT_EQ(ui.messages.back().text, "Set the scale.\r\nUsing the <Scale> menu, select the "
+                                       "appropriate\r\nscale for the current image.\r\n");
+}
+
+TEST_F(ScannerCommandsTest, CursorAndScaleChoicesReachTheWindow)
+{
+    scanner.chooseCursor(8);
+    EXPECT_EQ(g.gCursorIndex, 8);
+    EXPECT_EQ(window.cursor, 8);
+    for (const int outside : {0, 20}) {
+        scanner.chooseCursor(outside);
+        EXPECT_EQ(g.gCursorIndex, 8);
+        EXPECT_EQ(window.cursor, 8);
+    }
+    scanner.chooseScale(2);
+    EXPECT_EQ(scanner.scaledMagic(), 1800);
+    EXPECT_EQ(window.ticked, 2);
+    scanner.chooseScale(3);
+    EXPECT_EQ(scanner.scanFactor(), 2);
+    EXPECT_EQ(window.scaleLabel, "Scale = 200%");
+}
+
+TEST(ScannerCommandsWithoutWindow, CaptureWorksWithNoWindowToTell)
+{
+    ProgramState g;
+    RecordingCanvas canvas;
+    ScriptedUi ui;
+    MainCommands main{g, canvas, ui};
+    ScannerCommands& scanner = main.scanner();
+    g.gFileName = "t.bmp";
+    scanner.beginVisit();
+    scanner.chooseScale(2);
+    scanner.chooseCursor(3);
+    scanner.press(1800, 0, MouseButton::Left);
+    scanner.help(ScannerHelp::First);
+    EXPECT_EQ(g.gShotCount, 1);
+    EXPECT_DOUBLE_EQ(g.gShotX[0], 1);
+    EXPECT_EQ(g.gCursorIndex, 3);
+    EXPECT_EQ(ui.results->text(), "t.bmp\r\nmeasurements given in inches\r\n1.000,    0.000\r\n");
+}
