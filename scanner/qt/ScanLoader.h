@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+
+namespace quillrow {
+
+// Scanned targets above this size are refused before any byte is read.
+inline constexpr long long kMaxScanFileBytes = 1LL << 30;
+// What Qt's image readers may allocate for one picture, in MB: a 600-dpi letter-size scan
+// (5100 x 6600 pixels at 32 bits, about 135 MB) and more, up to the largest picture that
+// checkBitmap accepts.
+inline constexpr int kScanAllocationLimitMb = 1024;
+
+struct LoadedScan {
+    QImage image;      // null when the scan was refused
+    std::string error; // "Cannot open <path>: <reason>", empty when the scan loaded
+};
+
+// Opens the Windows bitmap at path without blocking (a FIFO, a device or a folder is
+// refused at once), reads it whole, checks it with checkBitmap and decodes it. The image
+// is held once, in the format Qt's reader gives (Mono or Indexed8 for paletted files,
+// RGB32 or ARGB32 otherwise). Every failure, a shortage of memory included, ends in the
+// error message and a null image. Raises QImageReader's allocation limit for the whole
+// program to kScanAllocationLimitMb when it is lower.
+LoadedScan loadScan(const std::string& path);
+
+} // namespace quillrow

@@ -1,0 +1,242 @@
+// Opening a scanned target: the bitmaps of BMP Suite, files cut short, names that are no
+// file, a full 600-dpi letter-size scan, and too little memory for it.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "scanner/TestBitmap.h"
+#include "scanner/qt/ScanLoader.h"
+#include "support/TempDir.h"
+
+namespace quillrow {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+const fs::path kSuite = fs::path(QUILLROW_SHARED_TESTDATA) / "bmpsuite";
+
+std::vector<fs::path> bitmapsIn(const char* folder)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(kSuite / folder)) {
+        if (entry.path().extension() == ".bmp") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A refusal: no picture, and a message that names the file and gives a reason.
+void expectRefused(const LoadedScan& scan, const std::string& path)
+{
+    EXPECT_TRUE(scan.image.isNull());
+    const std::string prefix = "Cannot open " + path + ": ";
+    EXPECT_EQ(scan.error.substr(0, prefix.size()), prefix) << scan.error;
+    EXPECT_GT(scan.error.size(), prefix.size()) << scan.error;
+}
+
+class BmpSuite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::is_directory(kSuite)) {
+            GTEST_SKIP() << "BMP Suite is not at " << kSuite
+                         << " (the shared test files are not checked out)";
+        }
+    }
+};
+
+TEST_F(BmpSuite, EveryGoodBitmapLoadsWholeAndTheSamePictureDecodesAlike)
+{
+    const std::map<std::string, QSize> unusualSizes = {{"pal8nonsquare.bmp", {127, 32}},
+                                                       {"pal8w124.bmp", {124, 61}},
+                                                       {"pal8w125.bmp", {125, 62}},
+                                                       {"pal8w126.bmp", {126, 63}}};
+    std::map<std::string, QImage> loaded;
+    for (const fs::path& file : bitmapsIn("g")) {
+        SCOPED_TRACE(file.string());
+        const LoadedScan scan = loadScan(file.string());
+        EXPECT_EQ(scan.error, "");
+        const auto unusual = unusualSizes.find(file.filename().string());
+        EXPECT_EQ(scan.image.size(), unusual == unusualSizes.end() ? QSize(127, 64) : unusual->second);
+        loaded[file.filename().string()] = scan.image.convertToFormat(QImage::Format_RGB32);
+    }
+    ASSERT_EQ(loaded.size(), 27u);
+    // Files that store one picture in different ways: top row first, RLE, other headers,
+    // palettes and masks.
+    const std::vector<std::vector<std::string>> alike = {
+        {"pal8.bmp", "pal8-0.bmp", "pal8os2.bmp", "pal8rle.bmp", "pal8topdown.bmp", "pal8v4.bmp",
+         "pal8v5.bmp"},
+        {"pal4.bmp", "pal4rle.bmp"},
+        {"rgb16.bmp", "rgb16bfdef.bmp"},
+        {"rgb16-565.bmp", "rgb16-565pal.bmp"},
+        {"rgb24.bmp", "rgb24pal.bmp", "rgb32.bmp", "rgb32bf.bmp", "rgb32bfdef.bmp"},
+    };
+    for (const auto& group : alike) {
+        for (const std::string& name : group) {
+            EXPECT_EQ(loaded[name], loaded[group.front()]) << name << " differs from " << group.front();
+        }
+    }
+}
+
+TEST_F(BmpSuite, EveryBadBitmapIsRefusedByName)
+{
+    const std::vector<fs::path> files = bitmapsIn("b");
+    ASSERT_EQ(files.size(), 20u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        expectRefused(loadScan(file.string()), file.string());
+    }
+}
+
+TEST_F(BmpSuite, EveryQuestionableBitmapLoadsOrIsRefused)
+{
+    for (const fs::path& file : bitmapsIn("q")) {
+        SCOPED_TRACE(file.string());
+        const LoadedScan scan = loadScan(file.string());
+        if (scan.error.empty()) {
+            EXPECT_FALSE(scan.image.isNull());
+        } else {
+            expectRefused(scan, file.string());
+        }
+    }
+}
+
+TEST_F(BmpSuite, GoodBitmapsCutShortAreRefused)
+{
+    TempDir dir;
+    for (const char* name : {"rgb24.bmp", "pal1.bmp", "pal8rle.bmp", "pal4rle.bmp", "rgb16-565.bmp"}) {
+        const std::string bytes = TempDir::read((kSuite / "g" / name).string());
+        ASSERT_FALSE(bytes.empty()) << name;
+        for (std::size_t sixteenths = 0; sixteenths < 16; ++sixteenths) {
+            const std::string path = dir.write(std::to_string(sixteenths) + "-16-" + name,
+                                               bytes.substr(0, bytes.size() * sixteenths / 16));
+            SCOPED_TRACE(path);
+            expectRefused(loadScan(path), path);
+        }
+    }
+}
+
+TEST(ScanLoader, RefusesWhatIsNoFileAtOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.bmp").c_str(), 0644), 0);
+    fs::create_directory(dir.file("folder.bmp"));
+    // Above the limit without taking the room: refused before a byte is read.
+    {
+        std::ofstream(dir.file("huge.bmp")) << "BM";
+    }
+    fs::resize_file(dir.file("huge.bmp"), static_cast<std::uintmax_t>(kMaxScanFileBytes) + 1);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.file("pipe.bmp"), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir.file("folder.bmp"), "Is a directory"},
+        {dir.file("missing.bmp"), "No such file or directory"},
+        {dir.write("empty.bmp", ""), "the file is empty"},
+        {dir.file("huge.bmp"), "the file is larger than 1024 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const LoadedScan scan = loadScan(c.path);
+        EXPECT_EQ(scan.error, "Cannot open " + c.path + ": " + c.reason);
+        EXPECT_TRUE(scan.image.isNull());
+    }
+}
+
+// A 600-dpi letter-size scan, written once for the tests that need one.
+class LetterScan : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new TempDir;
+        path = new std::string(dir->write("letter.bmp", testing::letterScan600dpi()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete path;
+        delete dir;
+    }
+    static TempDir* dir;
+    static std::string* path;
+};
+TempDir* LetterScan::dir = nullptr;
+std::string* LetterScan::path = nullptr;
+
+TEST_F(LetterScan, LoadsAboveQtsUsualAllocationLimit)
+{
+    const LoadedScan scan = loadScan(*path);
+    ASSERT_EQ(scan.error, "");
+    ASSERT_EQ(scan.image.size(), QSize(testing::kLetterWidth, testing::kLetterHeight));
+    EXPECT_EQ(scan.image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(scan.image.pixel(2550, 3300), qRgb(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(scan.image.pixel(testing::kLetterWidth - 1, testing::kLetterHeight - 1), qRgb(0, 0, 255));
+}
+
+// The process's address space now, in bytes.
+long long addressSpace()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    statm >> pages;
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+TEST_F(LetterScan, TooLittleMemoryGivesAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
+    const struct {
+        const char* name;
+        long long room;
+        std::string reason;
+    } cases[] = {
+        {"none for the file", 50LL << 20, "not enough memory"},
+        {"the file but not the picture", 130LL << 20,
+         "not enough memory for a picture of 5100 x 6600 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{static_cast<rlim_t>(addressSpace() + c.room), RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &limit);
+            const LoadedScan scan = loadScan(*path);
+            const bool right = scan.image.isNull() && scan.error == "Cannot open " + *path + ": " + c.reason;
+            if (!right) {
+                std::fprintf(stderr, "got \"%s\"\n", scan.error.c_str());
+            }
+            std::fflush(nullptr);
+            ::_exit(right ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the loading child ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the message was wrong (see above)";
+    }
+}
+
+} // namespace
+} // namespace quillrow
