@@ -88,6 +88,35 @@ ScannerCommands::ScannerCommands(ProgramState& state, MainCommands& main, UserIn
     : g_(state), main_(main), ui_(ui), capture_(state.gMagicNumber)
 {}
 
+void ScannerCommands::setWindow(ScannerWindow* window)
+{
+    window_ = window;
+    showState();
+}
+
+// Everything a visit shows but the read-out, which the window keeps from visit to visit.
+void ScannerCommands::showState()
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    if (!caption_.empty()) {
+        window_->setCaption(caption_);
+    }
+    showCursor();
+    window_->setScaleTicked(capture_.scanFactor());
+    window_->setScaleLabel(scanScaleLabel(capture_.scanFactor()));
+    window_->setHelpSteps(helpSteps_);
+}
+
+// A cursor file that cannot be read gives the cross-hair, and the choice becomes it.
+void ScannerCommands::showCursor()
+{
+    if (window_ != nullptr && !window_->setCursor(g_.gCursorIndex)) {
+        g_.gCursorIndex = kFirstCursor;
+    }
+}
+
 void ScannerCommands::beginVisit()
 {
     visitEnded_ = false;
@@ -98,13 +127,8 @@ void ScannerCommands::beginVisit()
     setLog(captureLogHeader(g_.gFileName, g_.gEnglishUnits));
     capture_.setMagicNumber(g_.gMagicNumber);
     helpSteps_ = HelpSteps{};
-    if (window_ != nullptr) {
-        window_->setCaption("Shot Scanner - " + g_.gFileName);
-        window_->setCursor(g_.gCursorIndex);
-        window_->setScaleTicked(capture_.scanFactor());
-        window_->setScaleLabel(scanScaleLabel(capture_.scanFactor()));
-        window_->setHelpSteps(helpSteps_);
-    }
+    caption_ = "Shot Scanner - " + g_.gFileName;
+    showState();
 }
 
 void ScannerCommands::press(double x, double y, MouseButton button)
@@ -211,9 +235,7 @@ void ScannerCommands::chooseCursor(int index)
         return;
     }
     g_.gCursorIndex = static_cast<int16_t>(index);
-    if (window_ != nullptr) {
-        window_->setCursor(index);
-    }
+    showCursor();
 }
 
 void ScannerCommands::help(ScannerHelp item)

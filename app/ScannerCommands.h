@@ -26,7 +26,8 @@ public:
     ScannerCommands(ProgramState& state, MainCommands& main, UserInterface& ui);
 
     // The window that shows the visits; none until the window exists.
-    void setWindow(ScannerWindow* window) { window_ = window; }
+    // A window attached during a visit is shown the visit's state at once.
+    void setWindow(ScannerWindow* window);
 
     // The start of a visit, once, before the window shows: the reference point at the
     // image's top-left corner, the caption, the pointer, the log's two header lines in the
@@ -54,6 +55,9 @@ private:
     MainCommands& main_;
     UserInterface& ui_;
     ScannerWindow* window_ = nullptr;
+    std::string caption_; // the caption of the visit under way
+    void showCursor();
+    void showState();
     void captureShot(double x, double y);
     // The log back in the results window, with gMessage.
     void setLog(const std::string& text);

@@ -1,6 +1,7 @@
 #include "app/qt/MainWindow.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QScreen>
 
 #include "app/qt/GuardedCommand.h"
+#include "app/qt/MagicNumberDialog.h"
 #include "app/qt/QtUserInterface.h"
 #include "app/qt/SelectCaliberDialog.h"
 #include "app/qt/SetScaleDialog.h"
@@ -199,6 +201,8 @@ void MainWindow::createActions()
     connectCommand(mnuEnglish_, &MainCommands::switchToEnglish);
     connect(mnuScale_, &QAction::triggered, this, &MainWindow::showScaleDialog);
     connect(mnuCaliber_, &QAction::triggered, this, &MainWindow::showCaliberDialog);
+    connect(mnuSetMagicNum_, &QAction::triggered, this, &MainWindow::showMagicNumberDialog);
+    connectCommand(mnuSetMagicHelp_, &MainCommands::showMagicNumberHelp);
     connect(mnuExit_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(cmdGo_, &QPushButton::clicked, this, [this] { run([this] { commands_->go(); }); });
 }
@@ -264,6 +268,13 @@ void MainWindow::refresh()
     if (frmSelCal_ != nullptr) {
         frmSelCal_->showControls(controls);
     }
+    // The unit switch changes the magic number in force: OK must not store a stale one.
+    // Bit for bit, so that a text being typed is left alone while the number stays.
+    if (frmSetMagicNumber_ != nullptr &&
+        std::memcmp(&shownMagicNumber_, &g_.gMagicNumber, sizeof(double)) != 0) {
+        frmSetMagicNumber_->setText(QString::fromStdString(commands_->magicNumberText()));
+        shownMagicNumber_ = g_.gMagicNumber;
+    }
     picTarget_->update();
 }
 
@@ -310,6 +321,25 @@ void MainWindow::showCaliberDialog()
     frmSelCal_->show();
     frmSelCal_->raise();
     frmSelCal_->activateWindow();
+}
+
+void MainWindow::showMagicNumberDialog()
+{
+    if (frmSetMagicNumber_ == nullptr) {
+        frmSetMagicNumber_ = new MagicNumberDialog(this);
+        connect(frmSetMagicNumber_, &MagicNumberDialog::okClicked, this, [this](const QString& text) {
+            run([this, text] {
+                if (commands_->setMagicNumber(text.toStdString())) {
+                    frmSetMagicNumber_->hide();
+                }
+            });
+        });
+    }
+    frmSetMagicNumber_->setText(QString::fromStdString(commands_->magicNumberText()));
+    shownMagicNumber_ = g_.gMagicNumber;
+    frmSetMagicNumber_->show();
+    frmSetMagicNumber_->raise();
+    frmSetMagicNumber_->activateWindow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace quillrow {
 
+class MagicNumberDialog;
 class QtUserInterface;
 class SelectCaliberDialog;
 class SetScaleDialog;
@@ -38,6 +39,7 @@ public:
     // The dialogs once first shown; they live, hidden between uses, as long as the window.
     SetScaleDialog* scaleDialog() const { return frmSetScale_; }
     SelectCaliberDialog* caliberDialog() const { return frmSelCal_; }
+    MagicNumberDialog* magicNumberDialog() const { return frmSetMagicNumber_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +57,7 @@ private:
     void refresh();
     void showScaleDialog();
     void showCaliberDialog();
+    void showMagicNumberDialog();
     void applyLayout();
     void placeAtDesignSize();
     void exitProgram();
@@ -67,6 +70,8 @@ private:
     QLabel* lblFile_ = nullptr;
     SetScaleDialog* frmSetScale_ = nullptr;
     SelectCaliberDialog* frmSelCal_ = nullptr;
+    MagicNumberDialog* frmSetMagicNumber_ = nullptr;
+    double shownMagicNumber_ = 0; // the magic number the dialog's text was last set from
     std::unique_ptr<MainCommands> commands_;
     double targetHeight_; // display units, kept when the window is too short
 

@@ -1,5 +1,7 @@
 #include "app/qt/QtUserInterface.h"
 
+#include <utility>
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileDialog>
@@ -9,6 +11,8 @@
 #include "app/qt/MessageDialog.h"
 #include "app/qt/PrintDialog.h"
 #include "app/qt/PrintOutputWindow.h"
+#include "app/qt/ShotScannerWindow.h"
+#include "scanner/qt/ScanLoader.h"
 #include "view/qt/QtPrinterPage.h"
 
 namespace quillrow {
@@ -135,10 +139,22 @@ bool QtUserInterface::askYesNo(const std::string& text, const std::string& title
 
 std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
 {
-    return "Cannot open " + path + ": the Shot Scanner is not ready yet";
+    LoadedScan loaded = quillrow::loadScan(path);
+    if (!loaded.error.empty()) {
+        return loaded.error;
+    }
+    scan_ = std::move(loaded.image);
+    return std::nullopt;
 }
 
-void QtUserInterface::visitScanner(ScannerCommands&) {}
+void QtUserInterface::visitScanner(ScannerCommands& commands)
+{
+    if (scanner_.isNull()) {
+        scanner_ = new ShotScannerWindow(commands, *this, dialogParent_);
+    }
+    // The window keeps the image only for the visit.
+    scanner_->runVisit(std::exchange(scan_, QImage()));
+}
 
 void QtUserInterface::closeResultsWindow()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 
 #include "app/UserInterface.h"
@@ -10,6 +11,7 @@ class QWidget;
 namespace quillrow {
 
 class PrintOutputWindow;
+class ShotScannerWindow;
 
 // The user interface of the real program: message dialogs, file and print dialogs, and
 // the results window, which lives from its first reference until the user closes it.
@@ -39,6 +41,8 @@ private:
     ProgramState& state_;
     QWidget* dialogParent_;
     QPointer<PrintOutputWindow> results_;
+    QPointer<ShotScannerWindow> scanner_; // made at the first visit, hidden between visits
+    QImage scan_;                         // the image of the coming visit
 };
 
 } // namespace quillrow

@@ -28,7 +28,11 @@ public:
     void setScaleLabel(const std::string& text) override { scaleLabel = text; }
     void setScaleTicked(int factor) override { ticked = factor; }
     void setHelpSteps(const HelpSteps& steps) override { help = steps; }
-    void setCursor(int index) override { cursor = index; }
+    bool setCursor(int index) override
+    {
+        cursor = index;
+        return index != unreadableCursor;
+    }
 
     std::string caption;
     std::string readout;
@@ -36,12 +40,8 @@ public:
     int ticked = 0;
     HelpSteps help{false, false, false};
     int cursor = 0;
+    int unreadableCursor = 0; // a cursor whose file cannot be read
 };
-
-bool operator==(const HelpSteps& a, const HelpSteps& b)
-{
-    return a.first == b.first && a.next == b.next && a.now == b.now;
-}
 
 class ScannerCommandsTest : public ::testing::Test {
 protected:
@@ -369,6 +369,28 @@ TEST_F(ScannerCommandsTest, CursorAndScaleChoicesReachTheWindow)
     scanner.chooseScale(3);
     EXPECT_EQ(scanner.scanFactor(), 2);
     EXPECT_EQ(window.scaleLabel, "Scale = 200%");
+}
+
+TEST_F(ScannerCommandsTest, AnUnreadableCursorFileGivesTheCrossHair)
+{
+    window.unreadableCursor = 12;
+    scanner.chooseCursor(12);
+    EXPECT_EQ(g.gCursorIndex, 1);
+}
+
+// The window of the first visit is made once the visit has begun: it must still show it.
+TEST_F(ScannerCommandsTest, AWindowAttachedDuringAVisitShowsIt)
+{
+    scanner.chooseScale(4);
+    scanner.help(ScannerHelp::First);
+    g.gCursorIndex = 9;
+    FakeScannerWindow late;
+    scanner.setWindow(&late);
+    EXPECT_EQ(late.caption, "Shot Scanner - " + image);
+    EXPECT_EQ(late.cursor, 9);
+    EXPECT_EQ(late.ticked, 4);
+    EXPECT_EQ(late.scaleLabel, "Scale = 400%");
+    EXPECT_EQ(late.help, (HelpSteps{false, true, false}));
 }
 
 TEST(ScannerCommandsWithoutWindow, CaptureWorksWithNoWindowToTell)

@@ -1,0 +1,174 @@
+// The Shot Scanner's real window under the offscreen platform: presses on picPicture at
+// pixel positions become shots measured from the reference point, at any scrolling, and
+// Done ends the visit with the automatic save beside the image.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "app/ScannerCommands.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/ScanSurface.h"
+#include "app/qt/ShotScannerWindow.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
+
+namespace quillrow {
+namespace {
+
+using testing::ScriptedUi;
+using testing::TempDir;
+
+class ShotScannerWindowTest : public ::testing::Test {
+protected:
+    // Opens a bitmap through the main window's Open; during the visit the real Shot
+    // Scanner shows image and the person's part runs once it is up.
+    void visit(const QImage& image, const std::function<void(ShotScannerWindow&)>& person)
+    {
+        bitmap = dir.file("target.bmp");
+        ASSERT_TRUE(image.save(QString::fromStdString(bitmap), "BMP"));
+        ui.answer(bitmap);
+        ui.onScannerVisit = [&](ScannerCommands& commands) {
+            if (!scanner) {
+                scanner = std::make_unique<ShotScannerWindow>(commands, ui);
+            }
+            QTimer::singleShot(0, [&] {
+                person(*scanner);
+                if (scanner->isVisible()) {
+                    QTest::mouseClick(scanner->findChild<QPushButton*>(QStringLiteral("cmdDone")),
+                                      Qt::LeftButton);
+                }
+            });
+            scanner->runVisit(image);
+        };
+        window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+    }
+
+    static void press(ShotScannerWindow& scanner, Qt::MouseButton button, QPoint viewportPixel)
+    {
+        QTest::mouseClick(scanner.picture().viewport(), button, {}, viewportPixel);
+    }
+
+    static void trigger(ShotScannerWindow& scanner, const char* name)
+    {
+        QAction* item = scanner.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->trigger();
+    }
+
+    ProgramState state;
+    ScriptedUi ui;
+    MainWindow window{state, &ui};
+    TempDir dir;
+    std::string bitmap;
+    std::unique_ptr<ShotScannerWindow> scanner;
+};
+
+QImage whiteImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// At 96 dpi a pixel is 15 surface units, so with the magic number 900 one inch is 60
+// pixels: a hole 60 pixels right of and above the reference point is (1, 1).
+TEST_F(ShotScannerWindowTest, ClicksOnTheImageAreMeasuredFromTheReferencePoint)
+{
+    state.gAutoSave = true;
+    visit(whiteImage(300, 300), [this](ShotScannerWindow& scanner) {
+        EXPECT_EQ(scanner.windowTitle().toStdString(), "Shot Scanner - " + bitmap);
+        press(scanner, Qt::RightButton, QPoint(100, 200));
+        press(scanner, Qt::LeftButton, QPoint(160, 140));
+        trigger(scanner, "mnu200");
+        press(scanner, Qt::LeftButton, QPoint(160, 140));
+        trigger(scanner, "mnu400");
+        press(scanner, Qt::LeftButton, QPoint(160, 140));
+        EXPECT_EQ(scanner.findChild<QLabel*>(QStringLiteral("lblOutput"))->text(),
+                  QStringLiteral("(0.250, 0.250) in"));
+        EXPECT_EQ(scanner.findChild<QLabel*>(QStringLiteral("lblScale"))->text(),
+                  QStringLiteral("Scale = 400%"));
+    });
+    ASSERT_EQ(state.gShotCount, 3);
+    EXPECT_DOUBLE_EQ(state.gShotX[0], 1.0);
+    EXPECT_DOUBLE_EQ(state.gShotY[0], 1.0);
+    EXPECT_DOUBLE_EQ(state.gShotX[1], 0.5);
+    EXPECT_DOUBLE_EQ(state.gShotX[2], 0.25);
+    EXPECT_FALSE(scanner->isVisible());
+    EXPECT_EQ(TempDir::read(dir.file("target.qrw")),
+              "From " + bitmap + "\r\n1.000,   1.000\r\n0.500,   0.500\r\n0.250,   0.250\r\n");
+}
+
+TEST_F(ShotScannerWindowTest, AClickOnAScrolledLargeScanMeasuresFromTheImageCorner)
+{
+    visit(whiteImage(5100, 6600), [](ShotScannerWindow& scanner) {
+        ScanSurface& picture = scanner.picture();
+        picture.horizontalScrollBar()->setValue(picture.horizontalScrollBar()->maximum());
+        picture.verticalScrollBar()->setValue(picture.verticalScrollBar()->maximum());
+        // The image's last pixel is at the viewport's bottom-right corner.
+        const QPoint corner(picture.viewport()->width() - 1, picture.viewport()->height() - 1);
+        press(scanner, Qt::LeftButton, corner);
+    });
+    ASSERT_EQ(state.gShotCount, 1);
+    // From the image's top-left corner: 5099 pixels right and 6599 down.
+    EXPECT_NEAR(state.gShotX[0], 5099 * 15 / 900.0, 1e-9);
+    EXPECT_NEAR(state.gShotY[0], -6599 * 15 / 900.0, 1e-9);
+}
+
+TEST_F(ShotScannerWindowTest, ADoubleClickStoresOneShotPerPress)
+{
+    visit(whiteImage(300, 300), [](ShotScannerWindow& scanner) {
+        QTest::mouseDClick(scanner.windowHandle(), Qt::LeftButton, {},
+                           scanner.picture().viewport()->mapTo(&scanner, QPoint(50, 50)));
+    });
+    EXPECT_EQ(state.gShotCount, 2);
+}
+
+TEST_F(ShotScannerWindowTest, TheCloseBoxEndsTheVisitAsDoneDoes)
+{
+    state.gAutoSave = true;
+    visit(whiteImage(300, 300), [](ShotScannerWindow& scanner) {
+        press(scanner, Qt::LeftButton, QPoint(60, 60));
+        scanner.close();
+    });
+    EXPECT_TRUE(scanner->isHidden());
+    EXPECT_EQ(state.gShotCount, 1);
+    EXPECT_NE(TempDir::read(dir.file("target.qrw")).find("\r\n1.000,   -1.000\r\n"), std::string::npos);
+}
+
+TEST_F(ShotScannerWindowTest, HelpStepsAdvanceAndTheScaleLastsToTheNextVisit)
+{
+    visit(whiteImage(100, 100), [](ShotScannerWindow& scanner) {
+        QAction* first = scanner.findChild<QAction*>(QStringLiteral("mnuStepOne"));
+        QAction* next = scanner.findChild<QAction*>(QStringLiteral("mnuStepTwo"));
+        QAction* now = scanner.findChild<QAction*>(QStringLiteral("mnuStepThree"));
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_FALSE(next->isVisible());
+        first->trigger();
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_TRUE(next->isVisible());
+        next->trigger();
+        now->trigger();
+        EXPECT_FALSE(next->isVisible());
+        EXPECT_TRUE(now->isVisible());
+        trigger(scanner, "mnu200");
+    });
+    visit(whiteImage(100, 100), [](ShotScannerWindow& scanner) {
+        EXPECT_TRUE(scanner.findChild<QAction*>(QStringLiteral("mnuStepOne"))->isVisible());
+        EXPECT_FALSE(scanner.findChild<QAction*>(QStringLiteral("mnuStepThree"))->isVisible());
+        EXPECT_TRUE(scanner.findChild<QAction*>(QStringLiteral("mnu200"))->isChecked());
+        EXPECT_EQ(scanner.findChild<QLabel*>(QStringLiteral("lblScale"))->text(),
+                  QStringLiteral("Scale = 200%"));
+    });
+    EXPECT_EQ(ui.messages.size(), 3u) << "one box per Help item";
+}
+
+} // namespace
+} // namespace quillrow
