@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -150,7 +151,8 @@ std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
 void QtUserInterface::visitScanner(ScannerCommands& commands)
 {
     if (scanner_.isNull()) {
-        scanner_ = new ShotScannerWindow(commands, *this, dialogParent_);
+        scanner_ =
+            new ShotScannerWindow(commands, *this, QCoreApplication::applicationDirPath(), dialogParent_);
     }
     // The window keeps the image only for the visit.
     scanner_->runVisit(std::exchange(scan_, QImage()));

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
@@ -39,8 +38,10 @@ QLabel* newLabel(QWidget* parent, const char* name, Qt::Alignment alignment)
 
 } // namespace
 
-ShotScannerWindow::ShotScannerWindow(ScannerCommands& commands, UserInterface& ui, QWidget* parent)
-    : QMainWindow(parent), commands_(commands), ui_(ui), pictureHeight_(kScannerDesignHeight)
+ShotScannerWindow::ShotScannerWindow(ScannerCommands& commands, UserInterface& ui, QString programFolder,
+                                     QWidget* parent)
+    : QMainWindow(parent), commands_(commands), ui_(ui), pictureHeight_(kScannerDesignHeight),
+      programFolder_(std::move(programFolder))
 {
     setObjectName(QStringLiteral("frmScanner"));
     setWindowFlag(Qt::Window);
@@ -246,7 +247,7 @@ void ShotScannerWindow::setHelpSteps(const HelpSteps& steps)
 bool ShotScannerWindow::setCursor(int index)
 {
     bool loaded = true;
-    QMainWindow::setCursor(scannerCursor(index, QCoreApplication::applicationDirPath(), &loaded));
+    QMainWindow::setCursor(scannerCursor(index, programFolder_, &loaded));
     const int ticked = loaded ? index : kCrossHairCursor;
     for (QAction* item : cursorItems_->actions()) {
         item->setChecked(item->data().toInt() == ticked);

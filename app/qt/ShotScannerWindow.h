@@ -27,7 +27,9 @@ class ShotScannerWindow : public QMainWindow, public ScannerWindow {
     Q_OBJECT
 
 public:
-    ShotScannerWindow(ScannerCommands& commands, UserInterface& ui, QWidget* parent = nullptr);
+    // The cursor files are read from programFolder.
+    ShotScannerWindow(ScannerCommands& commands, UserInterface& ui, QString programFolder,
+                      QWidget* parent = nullptr);
     ~ShotScannerWindow() override;
 
     ScanSurface& picture() { return *picPicture_; }
@@ -69,6 +71,7 @@ private:
     QActionGroup* cursorItems_ = nullptr;
     double pictureHeight_; // display units, kept when the window is too low
     QEventLoop* visit_ = nullptr;
+    QString programFolder_;
 };
 
 } // namespace quillrow

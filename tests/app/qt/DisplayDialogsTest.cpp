@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/qt/MagicNumberDialog.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/SelectCaliberDialog.h"
 #include "app/qt/SetScaleDialog.h"
 #include "app/qt/TargetSurface.h"
+#include "core/MagicNumber.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 #include "view/Caliber.h"
@@ -205,6 +207,34 @@ TEST_F(DisplayDialogsTest, RefusedChoicesSelectThePreviousOptionAgain)
     EXPECT_EQ(state.gTwipsPerUnit, 1440);
     EXPECT_TRUE(scales.optionButton(ScaleOption::LifeSize)->isChecked());
     EXPECT_FALSE(scales.optionButton(ScaleOption::Quadruple)->isChecked());
+}
+
+TEST_F(DisplayDialogsTest, MagicNumberDialogShowsTheNumberInForceAndRefusesZero)
+{
+    trigger("mnuSetMagicNum");
+    MagicNumberDialog* dialog = window.magicNumberDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->text(), QStringLiteral("900"));
+
+    // Not modal: a unit switch while it is open shows the other unit's number at once.
+    trigger("mnuMetric");
+    EXPECT_EQ(dialog->text(), QStringLiteral("354.33"));
+
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    dialog->setText(QStringLiteral("0"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(ui.messages.back().text, "Enter a magic number above 0.");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(state.gMagicNumber, 354.33);
+
+    dialog->setText(QStringLiteral("393,7"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(state.gMagicPerCm, 393.7);
+    trigger("mnuEnglish");
+    trigger("mnuSetMagicNum");
+    EXPECT_EQ(dialog->text(), QString::fromStdString(formatMagicNumber(393.7 / 0.3937)));
 }
 
 TEST_F(DisplayDialogsTest, DialogsKeepTheirCaptionsWholeInEitherUnit)

@@ -37,7 +37,8 @@ protected:
         ui.answer(bitmap);
         ui.onScannerVisit = [&](ScannerCommands& commands) {
             if (!scanner) {
-                scanner = std::make_unique<ShotScannerWindow>(commands, ui);
+                scanner = std::make_unique<ShotScannerWindow>(commands, ui,
+                                                              QStringLiteral(QUILLROW_PROGRAM_FOLDER));
             }
             QTimer::singleShot(0, [&] {
                 person(*scanner);
@@ -168,6 +169,33 @@ TEST_F(ShotScannerWindowTest, HelpStepsAdvanceAndTheScaleLastsToTheNextVisit)
                   QStringLiteral("Scale = 200%"));
     });
     EXPECT_EQ(ui.messages.size(), 3u) << "one box per Help item";
+}
+
+TEST_F(ShotScannerWindowTest, TheCursorChosenIsShownTickedAndComesBackAtTheNextVisit)
+{
+    visit(whiteImage(100, 100), [](ShotScannerWindow& scanner) {
+        QAction* crossHair = scanner.findChild<QAction*>(QStringLiteral("mnuCrossHair"));
+        ASSERT_NE(crossHair, nullptr);
+        EXPECT_TRUE(crossHair->isChecked());
+        EXPECT_EQ(scanner.cursor().shape(), Qt::CrossCursor);
+        trigger(scanner, "mnuDuplex1");
+    });
+    EXPECT_EQ(state.gCursorIndex, 8);
+    visit(whiteImage(100, 100), [](ShotScannerWindow& scanner) {
+        EXPECT_TRUE(scanner.findChild<QAction*>(QStringLiteral("mnuDuplex1"))->isChecked());
+        EXPECT_FALSE(scanner.findChild<QAction*>(QStringLiteral("mnuCrossHair"))->isChecked());
+        EXPECT_EQ(scanner.cursor().shape(), Qt::BitmapCursor);
+        const QPixmap pointer = scanner.cursor().pixmap();
+        EXPECT_EQ(scanner.cursor().hotSpot(), QPoint(pointer.width() / 2, pointer.height() / 2));
+    });
+
+    // An index from a damaged settings file gives the cross-hair.
+    state.gCursorIndex = 20;
+    visit(whiteImage(100, 100), [](ShotScannerWindow& scanner) {
+        EXPECT_TRUE(scanner.findChild<QAction*>(QStringLiteral("mnuCrossHair"))->isChecked());
+        EXPECT_EQ(scanner.cursor().shape(), Qt::CrossCursor);
+    });
+    EXPECT_EQ(state.gCursorIndex, 1);
 }
 
 } // namespace
