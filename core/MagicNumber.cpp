@@ -1,17 +1,10 @@
 #include "core/MagicNumber.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
+
+#include "core/NumberFormat.h"
 
 namespace quillrow {
-
-namespace {
-
-constexpr int kSignificantDigits = 15;
-
-} // namespace
 
 std::string formatMagicNumber(double value)
 {
@@ -24,17 +17,9 @@ std::string formatMagicNumber(double value)
     if (value == 0) {
         return "0";
     }
-    // "d.dddddddddddddde+XX": 15 significant digits, without the C library's locale.
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                            std::chars_format::scientific, kSignificantDigits - 1);
-    if (error != std::errc()) {
-        return "nan";
-    }
-    const std::string scientific(buffer.data(), end);
-    const size_t e = scientific.find('e');
-    std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    const SignificantDigits significant = fifteenSignificantDigits(value);
+    std::string digits = significant.digits;
+    const int exponent = significant.exponent;
     digits.erase(digits.find_last_not_of('0') + 1);
 
     std::string text;

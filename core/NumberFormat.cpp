@@ -14,6 +14,20 @@ constexpr int kSignificantDigits = 15;
 
 } // namespace
 
+SignificantDigits fifteenSignificantDigits(double value)
+{
+    // "d.dddddddddddddde+XX"
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                            std::chars_format::scientific, kSignificantDigits - 1);
+    if (error != std::errc()) {
+        return {"0", 0};
+    }
+    const std::string scientific(buffer.data(), end);
+    const size_t e = scientific.find('e');
+    return {scientific.substr(0, 1) + scientific.substr(2, e - 2), std::atoi(scientific.c_str() + e + 1)};
+}
+
 std::string formatFixed3(double value)
 {
     if (std::isnan(value)) {
@@ -22,17 +36,9 @@ std::string formatFixed3(double value)
     if (std::isinf(value)) {
         return value < 0 ? "-inf" : "inf";
     }
-    // "d.dddddddddddddde+XX": 15 significant digits, without the C library's locale.
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                            std::chars_format::scientific, kSignificantDigits - 1);
-    if (error != std::errc()) {
-        return "nan";
-    }
-    const std::string scientific(buffer.data(), end);
-    const size_t e = scientific.find('e');
-    std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
-    const int exponent = std::atoi(scientific.c_str() + e + 1);
+    const SignificantDigits significant = fifteenSignificantDigits(value);
+    std::string digits = significant.digits;
+    const int exponent = significant.exponent;
 
     // Lay the digits out as integer part and exactly four decimals (one more than shown),
     // so that a decimal digit string decides the rounding.

@@ -12,6 +12,15 @@ namespace quillrow {
 // "nan"/"inf"/"-inf".
 std::string formatFixed3(double value);
 
+// The magnitude of a finite value taken to 15 significant digits: the digits (no sign, no
+// point; the first is not 0 unless the value is 0) and the power of ten of the first one.
+// 1234.5 gives "123450000000000" and 3. Without the C library's locale.
+struct SignificantDigits {
+    std::string digits;
+    int exponent = 0;
+};
+SignificantDigits fifteenSignificantDigits(double value);
+
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double value);
 
