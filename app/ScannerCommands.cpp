@@ -6,13 +6,11 @@
 
 #include "app/MainCommands.h"
 #include "files/GroupFile.h"
+#include "scanner/CursorTable.h"
 
 namespace quillrow {
 
 namespace {
-
-constexpr int kFirstCursor = 1;
-constexpr int kLastCursor = 19;
 
 const std::vector<FileFilter> kScannerSaveFilter = {{"", "*.qrw"}};
 
@@ -113,7 +111,7 @@ void ScannerCommands::showState()
 void ScannerCommands::showCursor()
 {
     if (window_ != nullptr && !window_->setCursor(g_.gCursorIndex)) {
-        g_.gCursorIndex = kFirstCursor;
+        g_.gCursorIndex = kCrossHairCursor;
     }
 }
 
@@ -121,8 +119,8 @@ void ScannerCommands::beginVisit()
 {
     visitEnded_ = false;
     capture_.setReference(0, 0);
-    if (g_.gCursorIndex < kFirstCursor || g_.gCursorIndex > kLastCursor) {
-        g_.gCursorIndex = kFirstCursor;
+    if (!isCursorIndex(g_.gCursorIndex)) {
+        g_.gCursorIndex = kCrossHairCursor;
     }
     setLog(captureLogHeader(g_.gFileName, g_.gEnglishUnits));
     capture_.setMagicNumber(g_.gMagicNumber);
@@ -231,7 +229,7 @@ void ScannerCommands::chooseScale(int scanFactor)
 
 void ScannerCommands::chooseCursor(int index)
 {
-    if (index < kFirstCursor || index > kLastCursor) {
+    if (!isCursorIndex(index)) {
         return;
     }
     g_.gCursorIndex = static_cast<int16_t>(index);
