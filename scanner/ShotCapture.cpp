@@ -45,7 +45,9 @@ CaptureOutcome ShotCapture::capture(double x, double y, ProgramState& g, TargetP
 
 std::string captureReadout(const TargetPoint& shot, bool inches)
 {
-    return "(" + formatFixed3(shot.x) + ", " + formatFixed3(shot.y) + ")" + (inches ? " in" : " cm");
+    std::string text = "(";
+    text.append(formatFixed3(shot.x)).append(", ").append(formatFixed3(shot.y)).append(")");
+    return text.append(inches ? " in" : " cm");
 }
 
 std::string captureLogLine(const TargetPoint& shot)
@@ -61,7 +63,7 @@ std::string captureLogHeader(const std::string& fileName, bool inches)
 
 std::string scanScaleLabel(int scanFactor)
 {
-    return "Scale = " + std::to_string(scanFactor * 100) + "%";
+    return std::string("Scale = ").append(std::to_string(scanFactor * 100)).append("%");
 }
 
 } // namespace quillrow

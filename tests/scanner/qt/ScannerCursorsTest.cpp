@@ -83,7 +83,7 @@ TEST(ScannerCursors, CrossHairWhenTheFileCannotBeUsed)
     const Case cases[] = {
         {"missing", "", false},
         {"text", "not a cursor at all", false},
-        {"an icon", std::string(good).replace(2, 1, "\x01"), false},
+        {"an icon", std::string(good).replace(2, 1, 1, '\x01'), false},
         {"cut short", good.substr(0, good.size() - 10), false},
         {"no image behind the directory", undecodable, false},
         {"exactly the largest size", good + std::string(kMaxCursorFileBytes - good.size(), '\0'), true},
