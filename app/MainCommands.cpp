@@ -185,7 +185,7 @@ void MainCommands::saveAs()
 void MainCommands::writeGroupTo(const std::string& target)
 {
     std::string error;
-    if (!writeGroupFile(target, target, g_, error)) {
+    if (!writeGroupSparingTheScan(target, target, g_, error)) {
         ui_.messageBox(error, "", MessageIcon::Exclamation);
         return;
     }
@@ -436,7 +436,10 @@ bool MainCommands::setMagicNumber(const std::string& text)
     }
     ProgramState stored = g_;
     storeMagicNumber(stored, value);
-    if (!std::isfinite(stored.gMagicPerInch) || !std::isfinite(stored.gMagicPerCm)) {
+    // Either form, times the largest scan factor, must stay a number.
+    constexpr double kLargestScanFactor = 4;
+    if (!std::isfinite(stored.gMagicPerInch * kLargestScanFactor) ||
+        !std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
         ui_.messageBox(kMagicNumberTooLarge, "", MessageIcon::Exclamation);
         return false;
     }

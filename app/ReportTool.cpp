@@ -10,6 +10,7 @@
 #include "app/MainCommands.h"
 #include "core/NumberParse.h"
 #include "files/GroupFile.h"
+#include "files/RegularFile.h"
 #include "view/Caliber.h"
 
 namespace quillrow {
@@ -40,11 +41,6 @@ bool endsWithIgnoringCase(const std::string& name, const std::string& suffix)
     return true;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // An option that writes a file takes only a name with its extension (lower case here,
 // any case given) that is none of the input files, however either is spelt, and that is
 // a regular file if it exists.
@@ -63,8 +59,7 @@ std::optional<std::string> checkOutputFile(const std::string& option, const std:
         return option + " " + path + ": " + (S_ISDIR(output.st_mode) ? "a folder" : "not a regular file");
     }
     for (const std::string& input : inputs) {
-        struct stat info {};
-        if (::stat(input.c_str(), &info) == 0 && sameFile(info, output)) {
+        if (isSameFile(input, path)) {
             return option + " " + path + " is the input file " + input + ": it would be overwritten";
         }
     }

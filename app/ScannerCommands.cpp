@@ -6,6 +6,7 @@
 
 #include "app/MainCommands.h"
 #include "files/GroupFile.h"
+#include "files/RegularFile.h"
 #include "scanner/CursorTable.h"
 
 namespace quillrow {
@@ -17,8 +18,8 @@ const std::vector<FileFilter> kScannerSaveFilter = {{"", "*.qrw"}};
 constexpr const char* kGroupFullMessage =
     "A group holds at most 32 shots. This shot is not stored; Clear starts the capture over.";
 constexpr const char* kNoMagicNumberMessage =
-    "The magic number is not above 0, so no shot can be measured. Set the magic number first "
-    "(Display, Set Magic Number).";
+    "The magic number is not a usable number above 0, so no shot can be measured. Set the magic "
+    "number first (Display, Set Magic Number).";
 
 std::string outOfBoundsMessage(bool inches)
 {
@@ -81,6 +82,16 @@ HelpText helpText(ScannerHelp item)
 }
 
 } // namespace
+
+bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
+                              std::string& error)
+{
+    if (isBitmapName(g.gFileName) && isSameFile(target, g.gFileName)) {
+        error = "Cannot save " + target + ": it is the scanned image " + g.gFileName + " itself";
+        return false;
+    }
+    return writeGroupFile(target, sourceName, g, error);
+}
 
 ScannerCommands::ScannerCommands(ProgramState& state, MainCommands& main, UserInterface& ui)
     : g_(state), main_(main), ui_(ui), capture_(state.gMagicNumber)
@@ -183,7 +194,7 @@ void ScannerCommands::done()
     // must not be replaced by a bare header.
     if (g_.gAutoSave && g_.gShotCount > 0) {
         std::string error;
-        if (!writeGroupFile(autoSaveTarget(g_.gFileName), g_.gFileName, g_, error)) {
+        if (!writeGroupSparingTheScan(autoSaveTarget(g_.gFileName), g_.gFileName, g_, error)) {
             ui_.messageBox(error, "", MessageIcon::Exclamation);
         }
     }
@@ -210,7 +221,7 @@ void ScannerCommands::saveAs()
         return;
     }
     std::string error;
-    if (!writeGroupFile(target, *chosen, g_, error)) {
+    if (!writeGroupSparingTheScan(target, *chosen, g_, error)) {
         ui_.messageBox(error, "", MessageIcon::Exclamation);
     }
 }

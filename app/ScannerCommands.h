@@ -12,6 +12,12 @@ namespace quillrow {
 class MainCommands;
 enum class MouseButton;
 
+// Writes the held shots as a group file, as writeGroupFile does, but never over the
+// scanned image they were measured on (g.gFileName when it names a bitmap), whatever link
+// leads there: that is refused with an error naming both files.
+bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
+                              std::string& error);
+
 // The items of the Shot Scanner's Help menu.
 enum class ScannerHelp { First, Next, Now, Mistake };
 

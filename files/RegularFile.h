@@ -27,4 +27,8 @@ int openRegularFile(const std::string& path, int flags, mode_t createMode, std::
 // read-only for every user, root included (root passes every access() check).
 bool hasWriteBit(mode_t mode);
 
+// Whether both names lead to one existing file (the same device and inode), however each
+// is spelt and through whatever links: writing one would overwrite the other.
+bool isSameFile(const std::string& a, const std::string& b);
+
 } // namespace quillrow

@@ -7,9 +7,9 @@ namespace quillrow {
 namespace {
 
 // Sizes of the file's parts, all little-endian.
-constexpr std::size_t kHeaderSize = 6;          // reserved, type, count: three 16-bit words
-constexpr std::size_t kEntrySize = 16;          // one image's directory entry
-constexpr std::size_t kBitmapHeaderSize = 40;   // BITMAPINFOHEADER
+constexpr std::size_t kHeaderSize = 6;        // reserved, type, count: three 16-bit words
+constexpr std::size_t kEntrySize = 16;        // one image's directory entry
+constexpr std::size_t kBitmapHeaderSize = 40; // BITMAPINFOHEADER
 constexpr std::uint16_t kCursorType = 2;
 
 std::uint32_t byteAt(std::string_view bytes, std::size_t at)
@@ -79,8 +79,7 @@ std::optional<CursorHotSpot> readCursorHotSpot(std::string_view bytes)
     return hotSpot;
 }
 
-std::string makeCursorFile(int width, int height, int hotX, int hotY,
-                           std::span<const std::uint32_t> pixels)
+std::string makeCursorFile(int width, int height, int hotX, int hotY, std::span<const std::uint32_t> pixels)
 {
     if (width < 1 || width > kMaxCursorSide || height < 1 || height > kMaxCursorSide) {
         throw std::invalid_argument("a cursor image is 1 to 256 pixels wide and high");
@@ -120,8 +119,8 @@ std::string makeCursorFile(int width, int height, int hotX, int hotY,
     putDoubleWord(out, kBitmapHeaderSize);
     putDoubleWord(out, static_cast<std::uint32_t>(width));
     putDoubleWord(out, static_cast<std::uint32_t>(2 * height));
-    putWord(out, 1);  // planes
-    putWord(out, 32); // bits a pixel
+    putWord(out, 1);       // planes
+    putWord(out, 32);      // bits a pixel
     putDoubleWord(out, 0); // uncompressed
     putDoubleWord(out, static_cast<std::uint32_t>(colourBytes + maskBytes));
     putDoubleWord(out, 0); // horizontal resolution

@@ -22,7 +22,9 @@ TargetPoint ShotCapture::convert(double x, double y) const
 
 CaptureOutcome ShotCapture::capture(double x, double y, ProgramState& g, TargetPoint& point) const
 {
-    if (!(scaledMagic_ > 0)) {
+    // A magic number so large that the scan factor makes it infinite would measure every
+    // shot as (0, 0).
+    if (!(scaledMagic_ > 0) || !std::isfinite(scaledMagic_)) {
         return CaptureOutcome::NoMagicNumber;
     }
     if (g.gShotCount >= kMaxShots) {

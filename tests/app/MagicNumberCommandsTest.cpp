@@ -56,7 +56,10 @@ TEST_F(MagicNumberCommandsTest, OkStoresTheLeadingNumberInTheCurrentUnit)
 TEST_F(MagicNumberCommandsTest, OkRefusesNumbersNotAboveZeroAndStoresNothing)
 {
     const std::string tooLarge = "1" + std::string(400, '0');
-    for (const std::string& text : std::vector<std::string>{"abc", "", "0", "-5", "0,0", tooLarge}) {
+    // A double, but infinite at a scan of 400%: every shot would measure (0, 0).
+    const std::string infiniteAt400 = "1" + std::string(308, '0');
+    for (const std::string& text :
+         std::vector<std::string>{"abc", "", "0", "-5", "0,0", tooLarge, infiniteAt400}) {
         ui.messages.clear();
         EXPECT_FALSE(commands.setMagicNumber(text)) << text;
         ASSERT_EQ(ui.messages.size(), 1u) << text;

@@ -250,6 +250,28 @@ TEST_F(ScannerCommandsTest, AFailedAutoSaveSaysSoAndStillEndsTheVisit)
     EXPECT_EQ(TempDir::read(target), "From earlier\r\n");
 }
 
+// A link of the group file's name to the image must not let a save overwrite the scan.
+TEST_F(ScannerCommandsTest, NoSaveWritesOverTheScannedImage)
+{
+    const std::string scan = "BM scanned pixels";
+    std::ofstream(image, std::ios::binary) << scan;
+    std::filesystem::create_symlink(image, dir.file("t1.qrw"));
+    std::filesystem::create_symlink(image, dir.file("other.qrw"));
+    g.gAutoSave = true;
+    captureTwo();
+    ui.messages.clear();
+    scanner.done();
+    ui.answer(dir.file("other.qrw"));
+    scanner.saveAs();
+    ui.answer(dir.file("other.qrw"));
+    main.saveAs();
+    ASSERT_EQ(ui.messages.size(), 3u);
+    for (const quillrow::testing::ShownMessage& message : ui.messages) {
+        EXPECT_NE(message.text.find("it is the scanned image " + image), std::string::npos) << message.text;
+    }
+    EXPECT_EQ(TempDir::read(image), scan);
+}
+
 TEST_F(ScannerCommandsTest, SaveAsAppendsQrwAndHeadsTheFileWithTheGivenName)
 {
     captureTwo();

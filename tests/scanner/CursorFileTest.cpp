@@ -58,9 +58,15 @@ TEST(CursorFile, ReadsTheHotSpotOfWellFormedCursorsAndRefusesEverythingElse)
     const Case cases[] = {
         {"well formed", good, CursorHotSpot{3, 5}},
         {"bytes after the image", good + "trailing", CursorHotSpot{3, 5}},
-        {"hot spot in the last pixel", changed([](std::string& b) { putWord(b, 10, 15); putWord(b, 12, 15); }),
+        {"hot spot in the last pixel", changed([](std::string& b) {
+             putWord(b, 10, 15);
+             putWord(b, 12, 15);
+         }),
          CursorHotSpot{15, 15}},
-        {"width byte 0 is 256", changed([](std::string& b) { b[6] = 0; putWord(b, 10, 255); }),
+        {"width byte 0 is 256", changed([](std::string& b) {
+             b[6] = 0;
+             putWord(b, 10, 255);
+         }),
          CursorHotSpot{255, 5}},
         {"empty", "", std::nullopt},
         {"header cut short", good.substr(0, 5), std::nullopt},
@@ -69,7 +75,10 @@ TEST(CursorFile, ReadsTheHotSpotOfWellFormedCursorsAndRefusesEverythingElse)
         {"type 0", changed([](std::string& b) { putWord(b, 2, 0); }), std::nullopt},
         {"no images", changed([](std::string& b) { putWord(b, 4, 0); }), std::nullopt},
         {"entry cut short", good.substr(0, 21), std::nullopt},
-        {"two entries, one present", changed([](std::string& b) { putWord(b, 4, 2); b.resize(22 + 8); }),
+        {"two entries, one present", changed([](std::string& b) {
+             putWord(b, 4, 2);
+             b.resize(22 + 8);
+         }),
          std::nullopt},
         {"image cut short", good.substr(0, good.size() - 1), std::nullopt},
         {"image offset beyond the end", changed([](std::string& b) { putDoubleWord(b, 18, 1000); }),
@@ -77,8 +86,10 @@ TEST(CursorFile, ReadsTheHotSpotOfWellFormedCursorsAndRefusesEverythingElse)
         {"image inside the directory", changed([](std::string& b) { putDoubleWord(b, 18, 0); }),
          std::nullopt},
         {"empty image", changed([](std::string& b) { putDoubleWord(b, 14, 0); }), std::nullopt},
-        {"offset and size wrap round 4 GB",
-         changed([](std::string& b) { putDoubleWord(b, 14, 0x20); putDoubleWord(b, 18, 0xfffffff0u); }),
+        {"offset and size wrap round 4 GB", changed([](std::string& b) {
+             putDoubleWord(b, 14, 0x20);
+             putDoubleWord(b, 18, 0xfffffff0u);
+         }),
          std::nullopt},
         {"hot spot right of the image", changed([](std::string& b) { putWord(b, 10, 16); }), std::nullopt},
         {"hot spot below the image", changed([](std::string& b) { putWord(b, 12, 16); }), std::nullopt},
@@ -140,8 +151,9 @@ TEST(CursorFile, RefusesToWriteImpossibleCursors)
         std::size_t pixels;
     };
     const Case cases[] = {
-        {0, 16, 0, 0, 0},  {16, 0, 0, 0, 0},    {257, 1, 0, 0, 257}, {1, 257, 0, 0, 257}, {-4, -4, 0, 0, 16},
-        {16, 16, 16, 0, 256}, {16, 16, 0, 16, 256}, {16, 16, -1, 0, 256}, {16, 16, 0, 0, 255}, {16, 16, 0, 0, 257},
+        {0, 16, 0, 0, 0},    {16, 0, 0, 0, 0},     {257, 1, 0, 0, 257},  {1, 257, 0, 0, 257},
+        {-4, -4, 0, 0, 16},  {16, 16, 16, 0, 256}, {16, 16, 0, 16, 256}, {16, 16, -1, 0, 256},
+        {16, 16, 0, 0, 255}, {16, 16, 0, 0, 257},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint32_t> pixels(c.pixels, 0xff000000u);

@@ -90,6 +90,7 @@ TEST(ShotCapture, RefusesWhatItCannotStoreAndChangesNothing)
         {"magic 0", 0, 0, 1900, CaptureOutcome::NoMagicNumber},
         {"negative magic", -900, 0, 1900, CaptureOutcome::NoMagicNumber},
         {"magic not a number", nan, 0, 1900, CaptureOutcome::NoMagicNumber},
+        {"magic infinite", std::numeric_limits<double>::infinity(), 0, 1900, CaptureOutcome::NoMagicNumber},
         {"beyond the limit", 1e-3, 0, 1000 + 1e-3 * kMaxCoordinate * 1.01, CaptureOutcome::OutOfBounds},
         {"at the limit", 1e-3, 0, 1000 + 1e-3 * kMaxCoordinate, CaptureOutcome::Stored},
         {"position not a number", 900, 0, nan, CaptureOutcome::OutOfBounds},
