@@ -104,7 +104,12 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
     refresh();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The windows of our own user interface (the Shot Scanner, the results window) go
+    // first, while the commands they report to still exist.
+    ownUi_.reset();
+}
 
 void MainWindow::createControls()
 {

@@ -91,8 +91,9 @@ QtUserInterface::QtUserInterface(ProgramState& state, QWidget* dialogParent)
 
 QtUserInterface::~QtUserInterface()
 {
-    // The results window uses this interface for its own dialogs.
+    // Both windows use this interface for their own dialogs.
     delete results_.data();
+    delete scanner_.data();
 }
 
 void QtUserInterface::messageBox(const std::string& text, const std::string& title, MessageIcon icon)

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include "app/qt/MessageDialog.h"
+#include "app/qt/ScanSurface.h"
+#include "app/qt/ShotScannerWindow.h"
 #include "app/qt/TargetSurface.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -537,6 +539,10 @@ private:
                 QDialog* asDialog = dialog; // QFileDialog hides its accept(), which QDialog's reaches
                 asDialog->accept();
             }
+        } else if (auto* scanner = qobject_cast<ShotScannerWindow*>(modal)) {
+            // One shot, then Done.
+            QTest::mouseClick(scanner->picture().viewport(), Qt::LeftButton, {}, QPoint(60, 60));
+            QTest::mouseClick(scanner->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
         } else if (auto* box = qobject_cast<MessageDialog*>(modal)) {
             auto* text = box->findChild<QLabel*>("lblText");
             EXPECT_NE(text, nullptr);
@@ -584,6 +590,29 @@ TEST(MainWindowDialogs, OpenOffersTheFileTypesAndReadsTheChosenFile)
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->isVisible());
     EXPECT_EQ(results->windowTitle(), "Group Statistics");
+}
+
+// The program's own windows from Open of a scan to the end: the Shot Scanner is made,
+// visited and ended, and at the end no window is left to talk to commands already gone
+// (the sanitizer run of this test checks that).
+TEST(MainWindowDialogs, AScanVisitWithTheRealWindowsEndsAndClosesCleanly)
+{
+    TempDir dir;
+    QImage scan(200, 200, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    const std::string path = dir.file("scan.bmp");
+    ASSERT_TRUE(scan.save(QString::fromStdString(path), "BMP"));
+    ProgramState state;
+    auto window = std::make_unique<MainWindow>(state);
+    window->show();
+
+    DialogAnswerer dialogs;
+    dialogs.answers = {QString::fromStdString(path)};
+    window->findChild<QAction*>("mnuOpen")->trigger();
+    ASSERT_EQ(state.gShotCount, 1);
+    EXPECT_DOUBLE_EQ(state.gShotX[0], 1.0);
+    EXPECT_DOUBLE_EQ(state.gShotY[0], -1.0);
+    window.reset();
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow)
