@@ -1,6 +1,5 @@
 #include "app/qt/MainWindow.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -16,7 +15,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/MagicNumberDialog.h"
