@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/HelpTexts.h"
 #include "core/Fliers.h"
 #include "core/GroupStatistics.h"
 #include "core/MagicNumber.h"
@@ -9,6 +10,7 @@
 #include "core/NumberParse.h"
 #include "core/UnitSwitch.h"
 #include "files/GroupFile.h"
+#include "files/RegularFile.h"
 #include "view/Caliber.h"
 #include "view/TargetDrawing.h"
 
@@ -22,6 +24,7 @@ const std::vector<FileFilter> kOpenFilters = {
     {"Scanned Files (*.bmp)", "*.bmp"},
 };
 const std::vector<FileFilter> kGroupFileFilter = {{"", "*.qrw"}};
+const std::vector<FileFilter> kBitmapFilter = {{"", "*.bmp"}};
 
 constexpr int kBoldLineWidth = 4;
 constexpr int kThinLineWidth = 1;
@@ -34,29 +37,6 @@ constexpr const char* kLifeSizeTooLarge =
 constexpr const char* kMagicNumberNotAboveZero = "Enter a magic number above 0.";
 constexpr const char* kMagicNumberTooLarge =
     "That magic number is too large. Enter a smaller number above 0.";
-
-constexpr double kMagicHelpWidth = 7000;
-constexpr const char* kMagicNumberHelp =
-    "Use the Set Magic Number to calibrate your scanned images such that\r\n"
-    "the Shot Scanner will accurately measure your targets.\r\n\r\n"
-    "To calibrate your scanner/scanned images/display:\r\n\r\n"
-    "1) Select Metric or English units under the Options menu\r\n\r\n"
-    "2) Set the Magic Number to 1\r\n\r\n"
-    "3) Scan in a picture of an accurate ruler at 100% scaling, 200% scale,\r\n"
-    "   and 400% scale (make sure the scan destination is set\r\n"
-    "   to the monitor screen). Save the image as a .bmp (Windows bit map) file.\r\n\r\n"
-    "4) Using the Shot Scanner (click <GO>), open each of these images.\r\n\r\n"
-    "5) Using the Shot Scanner, measure the distance between 1 inch marks\r\n"
-    "   on the ruler image(s) if using English units, and between 1 cm marks\r\n"
-    "   if using metric units.  One inch/cm on the 200% image should measure\r\n"
-    "   exactly twice that of one inch/cm on the 100% image, and exactly half\r\n"
-    "   that of the 400% image.\r\n\r\n"
-    "6) The measure of 1 inch/cm on the 100% scale is your Magic Number.\r\n"
-    "   A number in the range of 900 is typical.  A more accurate number\r\n"
-    "   can be obtained by measuring several inches/cm and dividing the\r\n"
-    "   displayed number by the number of inches measured.\r\n\r\n"
-    "7) Re-set your Magic Number to this value.\r\n\r\n"
-    "8) Start scanning and measuring your targets.\r\n";
 
 // A typed text quoted in a message: whole when short, else its start.
 std::string shortened(const std::string& text)
@@ -195,6 +175,64 @@ void MainCommands::writeGroupTo(const std::string& target)
 void MainCommands::toggleAutoSave()
 {
     g_.gAutoSave = !g_.gAutoSave;
+}
+
+void MainCommands::saveBitmap()
+{
+    // The dialog's name is only read: after the export it still names the group's file.
+    const std::string groupName = controls_.dialogFileName;
+    std::string target = derivedBitmapName(groupName);
+    if (!isBitmapName(groupName)) {
+        FileDialogRequest request;
+        request.title = "Save As";
+        request.startFolder = g_.gLastDir;
+        request.filters = kBitmapFilter;
+        request.proposedName = target;
+        const auto chosen = ui_.saveFileDialog(request);
+        if (!chosen || chosen->empty()) {
+            return;
+        }
+        target = *chosen;
+        g_.gLastDir = folderPart(target);
+    }
+    writeBitmapTo(target, groupName);
+}
+
+void MainCommands::saveBitmapAs()
+{
+    FileDialogRequest request;
+    request.title = "Save As";
+    request.startFolder = g_.gLastDir;
+    request.filters = kBitmapFilter;
+    request.proposedName = derivedBitmapName(g_.gFileName);
+    const auto chosen = ui_.saveFileDialog(request);
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    g_.gLastDir = folderPart(*chosen);
+    writeBitmapTo(*chosen, controls_.dialogFileName);
+}
+
+void MainCommands::writeBitmapTo(const std::string& target, const std::string& groupName)
+{
+    // The picture must never take the place of the shots it shows: neither the file they
+    // were opened from (a group file or a scan) nor the one they were last saved to.
+    for (const std::string& source : {g_.gFileName, groupName}) {
+        if (!source.empty() && isSameFile(target, source)) {
+            ui_.messageBox(std::string("Cannot save ")
+                               .append(target)
+                               .append(": that is the file the shots come from. Choose another name."),
+                           "", MessageIcon::Exclamation);
+            return;
+        }
+    }
+    std::string error;
+    if (!saveBitmap_) {
+        error = std::string("Cannot save ").append(target).append(": there is no target picture to save.");
+    } else if (saveBitmap_(target, error)) {
+        return;
+    }
+    ui_.messageBox(error, "", MessageIcon::Exclamation);
 }
 
 void MainCommands::displayTarget()
@@ -449,12 +487,37 @@ bool MainCommands::setMagicNumber(const std::string& text)
 
 void MainCommands::showMagicNumberHelp()
 {
+    showHelpText(kMagicHelpCaption, kMagicNumberHelpText);
+}
+
+void MainCommands::showHowTo()
+{
+    showHelpText(kHowToCaption, kHowToText);
+}
+
+void MainCommands::showHelpText(const char* caption, const char* text)
+{
     ResultsWindow& results = ui_.resultsWindow();
-    results.setCaption("Help - Setting Your Magic Number");
-    results.setOuterWidth(kMagicHelpWidth);
+    results.setCaption(caption);
+    results.setOuterWidth(kHelpWindowWidth);
     results.show();
-    results.setText(kMagicNumberHelp);
+    results.setText(text);
     g_.gMessage = results.text();
+}
+
+void MainCommands::showFlierHelp()
+{
+    ui_.messageBox(kFlierHelpText, kFlierHelpTitle, MessageIcon::Information);
+}
+
+void MainCommands::showAutoSaveHelp()
+{
+    ui_.messageBox(kAutoSaveHelpText, kAutoSaveHelpTitle, MessageIcon::Information);
+}
+
+void MainCommands::showAbout()
+{
+    ui_.messageBox(kAboutText, kAboutTitle, MessageIcon::Information);
 }
 
 void MainCommands::pressTarget(double x, double y, MouseButton button)

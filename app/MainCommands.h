@@ -6,6 +6,7 @@
 #include "app/ScannerCommands.h"
 #include "app/UserInterface.h"
 #include "core/ShotGroupState.h"
+#include "view/BitmapExport.h"
 #include "view/Canvas.h"
 #include "view/DisplayScale.h"
 
@@ -52,12 +53,18 @@ public:
     ScannerCommands& scanner() { return scanner_; }
     // mnuSave and mnuSaveAs, which the Shot Scanner enables with a press and disables with Clear.
     void setSaveItemsEnabled(bool enabled) { controls_.saveItemsEnabled = enabled; }
+    // How Save .bmp and Save .bmp As write the target surface's picture.
+    void setBitmapSaver(BitmapSaver saver) { saveBitmap_ = std::move(saver); }
 
     // File menu
     void open();
     void save();
     void saveAs();
     void toggleAutoSave();
+    // Save .bmp: beside a scanned bitmap without a dialog, else through one.
+    void saveBitmap();
+    // Save .bmp As: always through a dialog, proposing the name derived from gFileName.
+    void saveBitmapAs();
 
     // Run menu and the Go button
     void displayTarget();
@@ -99,10 +106,18 @@ public:
     bool setMagicNumber(const std::string& text);
     // Help, Setting Magic Number: how to calibrate, in the results window.
     void showMagicNumberHelp();
+    // Help, How to Use the Quillrow: the user guide in the results window.
+    void showHowTo();
+    // The Help menu's message boxes and the Options menu's Help.
+    void showFlierHelp();
+    void showAutoSaveHelp();
+    void showAbout();
 
 private:
     void switchUnit(bool toInches);
     void writeGroupTo(const std::string& target);
+    void writeBitmapTo(const std::string& target, const std::string& groupName);
+    void showHelpText(const char* caption, const char* text);
 
     ProgramState& g_;
     MainWindowState m_;
@@ -111,6 +126,7 @@ private:
     UserInterface& ui_;
     int printerLineWidth_ = 1;
     int caliberOption_ = 0;
+    BitmapSaver saveBitmap_;
     ScannerCommands scanner_{g_, *this, ui_};
 };
 

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "view/BitmapExport.h"
 #include "view/Canvas.h"
 #include "view/DisplayScale.h"
 
@@ -40,9 +41,6 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args);
 std::optional<UsageError> checkReportOutputs(const ReportOptions& options);
 
 const char* reportUsage();
-
-// Saves the target surface as a Windows bitmap; false with a message on failure.
-using BitmapSaver = std::function<bool(const std::string& path, std::string& error)>;
 
 // Runs Open and Go's analysis on each file in turn, with the very commands of the main
 // window, and writes each file's final report to out. Message boxes become one line each

@@ -94,6 +94,9 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
     ui_ = ui;
     createControls();
     commands_ = std::make_unique<MainCommands>(state, picTarget_->canvas(), *ui);
+    commands_->setBitmapSaver([this](const std::string& path, std::string& error) {
+        return picTarget_->canvas().saveBmp(path, error);
+    });
     createActions();
     createMenus();
     // A native window knows its frame, so the design's outer size can be met.
@@ -206,6 +209,12 @@ void MainWindow::createActions()
     connect(mnuCaliber_, &QAction::triggered, this, &MainWindow::showCaliberDialog);
     connect(mnuSetMagicNum_, &QAction::triggered, this, &MainWindow::showMagicNumberDialog);
     connectCommand(mnuSetMagicHelp_, &MainCommands::showMagicNumberHelp);
+    connectCommand(mnuSavebmp_, &MainCommands::saveBitmap);
+    connectCommand(mnuSavebmpAs_, &MainCommands::saveBitmapAs);
+    connectCommand(mnuHowTo_, &MainCommands::showHowTo);
+    connectCommand(mnuFlierHelp_, &MainCommands::showFlierHelp);
+    connectCommand(mnuHelpAutoSave_, &MainCommands::showAutoSaveHelp);
+    connectCommand(mnuAbout_, &MainCommands::showAbout);
     connect(mnuExit_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(cmdGo_, &QPushButton::clicked, this, [this] { run([this] { commands_->go(); }); });
 }

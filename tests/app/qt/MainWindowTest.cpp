@@ -240,6 +240,47 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
     EXPECT_TRUE(hasColour(picture, kBlack));
 }
 
+TEST_F(MainWindowTest, SaveBmpWritesTheSurfacesPictureAsABitmapWhateverTheName)
+{
+    TempDir dir;
+    ui.answer(dir.write("a.qrw", "From test\r\n1.000,    1.000\r\n-1.000,   0.500\r\n"));
+    trigger("mnuOpen");
+    const std::string typed = dir.file("t.png");
+    ui.answer(typed);
+    trigger("mnuSavebmp");
+
+    ASSERT_EQ(ui.saveRequests.size(), 1u);
+    EXPECT_EQ(ui.saveRequests[0].proposedName, dir.file("a_virtual.bmp"));
+    const std::string bytes = TempDir::read(typed);
+    ASSERT_GE(bytes.size(), 30u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM") << "a bitmap, whatever the extension says";
+    EXPECT_EQ(bytes[28], 24) << "24 bits per pixel";
+    const QImage written(QString::fromStdString(typed), "BMP");
+    const QImage& picture = window.targetSurface().canvas().image();
+    EXPECT_EQ(written.size(), picture.size());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MainWindowTest, HelpItemsShowTheirTexts)
+{
+    const struct {
+        const char* item;
+        const char* title;
+    } items[] = {{"mnuFlierHelp", "Identifying and Specifying Fliers"},
+                 {"mnuHelpAutoSave", "AutoSave Help"},
+                 {"mnuAbout", "About Quillrow"}};
+    for (const auto& item : items) {
+        trigger(item.item);
+        ASSERT_FALSE(ui.messages.empty()) << item.item;
+        EXPECT_EQ(ui.messages.back().title, item.title);
+        EXPECT_EQ(ui.messages.back().icon, MessageIcon::Information);
+    }
+    trigger("mnuHowTo");
+    ASSERT_NE(ui.results, nullptr);
+    EXPECT_EQ(ui.results->caption(), "Quillrow - Help");
+}
+
 TEST_F(MainWindowTest, FileLabelShowsAMarkedUpNameAsItIs)
 {
     TempDir dir;
