@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -11,87 +10,12 @@
 #include "core/NumberFormat.h"
 #include "core/NumberParse.h"
 #include "files/AtomicFile.h"
+#include "files/LineReader.h"
 #include "files/RegularFile.h"
 
 namespace quillrow {
 
 namespace {
-
-// Reads a file line by line through a fixed buffer, so that nothing beyond the line at
-// hand is held in memory. CR LF, LF and a lone CR each end a line.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd) {}
-
-    enum class Status { Line, End, TooLong, Error };
-
-    // The next line without its line end. TooLong when it holds more than
-    // kMaxLineLength characters; Error with error() set when reading failed.
-    Status next(std::string& line)
-    {
-        line.clear();
-        bool any = false;
-        for (;;) {
-            if (pos_ == size_) {
-                if (!fill()) {
-                    return Status::Error;
-                }
-                if (size_ == 0) {
-                    return any ? Status::Line : Status::End;
-                }
-            }
-            if (afterCr_) {
-                afterCr_ = false;
-                if (buffer_[pos_] == '\n') {
-                    ++pos_;
-                    continue;
-                }
-            }
-            any = true;
-            size_t end = pos_;
-            while (end < size_ && buffer_[end] != '\r' && buffer_[end] != '\n') {
-                ++end;
-            }
-            const size_t length = end - pos_;
-            if (line.size() + length > kMaxLineLength) {
-                return Status::TooLong;
-            }
-            line.append(buffer_ + pos_, length);
-            pos_ = end;
-            if (end < size_) {
-                afterCr_ = buffer_[end] == '\r';
-                ++pos_;
-                return Status::Line;
-            }
-        }
-    }
-
-    int error() const { return error_; }
-
-private:
-    bool fill()
-    {
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
-            if (got >= 0) {
-                size_ = static_cast<size_t>(got);
-                pos_ = 0;
-                return true;
-            }
-            if (errno != EINTR) {
-                error_ = errno;
-                return false;
-            }
-        }
-    }
-
-    int fd_;
-    char buffer_[65536];
-    size_t size_ = 0;
-    size_t pos_ = 0;
-    bool afterCr_ = false; // the last line ended with CR: an LF next belongs to it
-    int error_ = 0;
-};
 
 bool isBlankChar(char c)
 {
@@ -274,7 +198,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
     }
     const FdCloser closer{fd};
 
-    LineReader reader(fd);
+    LineReader reader(fd, kMaxLineLength);
     std::string line;
     header.clear();
     LineReader::Status status = reader.next(header);

@@ -1,12 +1,17 @@
 #include "app/qt/MainWindow.h"
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -15,14 +20,17 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/MagicNumberDialog.h"
 #include "app/qt/QtUserInterface.h"
 #include "app/qt/SelectCaliberDialog.h"
 #include "app/qt/SetScaleDialog.h"
+#include "app/qt/ShotScannerWindow.h"
 #include "app/qt/TargetSurface.h"
 #include "app/qt/WindowPlacement.h"
+#include "files/SettingsFile.h"
 #include "view/Caliber.h"
 #include "view/Units.h"
 #include "view/WindowLayout.h"
@@ -76,12 +84,16 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
 } // namespace
 
 MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
+    : MainWindow(state, ui, std::string(), parent)
+{}
+
+MainWindow::MainWindow(ProgramState& state, UserInterface* ui, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent), g_(state), targetHeight_(kTargetDesignSize)
 {
-    // The first file dialog opens where the program lives, and its settings live beside it.
+    // The first file dialog opens where the program lives.
     const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     g_.gLastDir = programFolder;
-    g_.gSettingsPath = programFolder + "/qrset.reg";
+    g_.gSettingsPath = std::move(settingsPath);
 
     setObjectName(QStringLiteral("frmShots"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
@@ -101,7 +113,27 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
     createMenus();
     // A native window knows its frame, so the design's outer size can be met.
     create();
+    mainPlace_ = new WindowPlaceKeeper(*this);
     placeAtDesignSize();
+    // Both are there, hidden, from the start, so that the settings can fill them in.
+    createMagicNumberDialog();
+    if (ownUi_) {
+        ShotScannerWindow& scanner = ownUi_->scannerWindow(commands_->scanner());
+        scannerPlace_ = new WindowPlaceKeeper(scanner);
+        scannerPlace_->keepOuterSize();
+    } else if (const QScreen* shown = screen()) {
+        // Another interface shows the Shot Scanner: its records go back as they came, or
+        // at its design size centred on the screen.
+        const double screenWidth = pixelsToDisplayUnits(shown->geometry().width(), logicalDpiX());
+        const double screenHeight = pixelsToDisplayUnits(shown->geometry().height(), logicalDpiY());
+        scannerValues_ = {std::round((screenHeight - kScannerDesignHeight) / 2),
+                          std::round((screenWidth - kScannerDesignWidth) / 2),
+                          kScannerDesignHeight,
+                          kScannerDesignWidth,
+                          kScannerDesignHeight - kPictureTop,
+                          kScannerDesignWidth};
+    }
+    readSettings();
     refresh();
 }
 
@@ -335,18 +367,22 @@ void MainWindow::showCaliberDialog()
     frmSelCal_->activateWindow();
 }
 
+void MainWindow::createMagicNumberDialog()
+{
+    frmSetMagicNumber_ = new MagicNumberDialog(this);
+    connect(frmSetMagicNumber_, &MagicNumberDialog::okClicked, this, [this](const QString& text) {
+        run([this, text] {
+            if (commands_->setMagicNumber(text.toStdString())) {
+                frmSetMagicNumber_->hide();
+            }
+        });
+    });
+    frmSetMagicNumber_->setText(QString::fromStdString(commands_->magicNumberText()));
+    shownMagicNumber_ = g_.gMagicNumber;
+}
+
 void MainWindow::showMagicNumberDialog()
 {
-    if (frmSetMagicNumber_ == nullptr) {
-        frmSetMagicNumber_ = new MagicNumberDialog(this);
-        connect(frmSetMagicNumber_, &MagicNumberDialog::okClicked, this, [this](const QString& text) {
-            run([this, text] {
-                if (commands_->setMagicNumber(text.toStdString())) {
-                    frmSetMagicNumber_->hide();
-                }
-            });
-        });
-    }
     frmSetMagicNumber_->setText(QString::fromStdString(commands_->magicNumberText()));
     shownMagicNumber_ = g_.gMagicNumber;
     frmSetMagicNumber_->show();
@@ -382,6 +418,60 @@ void MainWindow::placeAtDesignSize()
 {
     resizeToOuterSize(*this, kMainDesignWidth, kMainDesignHeight);
     centreOnScreen(*this);
+    mainPlace_->keepOuterSize();
+}
+
+// Each record read is applied; a missing or unreadable one leaves what the window has.
+void MainWindow::readSettings()
+{
+    if (g_.gSettingsPath.empty()) {
+        return;
+    }
+    const SettingsRecords records = readSettingsFile(g_.gSettingsPath);
+    applySettingsToState(records, g_);
+    // A window value refused stops the window values after it, and only those.
+    if (!mainPlace_->apply(records.main)) {
+        return;
+    }
+    if (scannerPlace_) {
+        scannerPlace_->apply(records.scanner);
+        return;
+    }
+    const WindowRecords& scanner = records.scanner;
+    for (const auto& [record, value] :
+         {std::pair{&scanner.top, &scannerValues_.top}, std::pair{&scanner.left, &scannerValues_.left},
+          std::pair{&scanner.height, &scannerValues_.height}, std::pair{&scanner.width, &scannerValues_.width},
+          std::pair{&scanner.scaleHeight, &scannerValues_.scaleHeight},
+          std::pair{&scanner.scaleWidth, &scannerValues_.scaleWidth}}) {
+        if (*record) {
+            *value = **record;
+        }
+    }
+}
+
+// A calibration silently lost is the worst this program can do: a write that fails says so.
+void MainWindow::writeSettings()
+{
+    if (g_.gSettingsPath.empty()) {
+        return;
+    }
+    SettingsValues values;
+    values.magicNumber = g_.gMagicNumber;
+    values.main = mainPlace_->values();
+    values.scanner = scannerPlace_ ? scannerPlace_->values() : scannerValues_;
+    values.cursorIndex = g_.gCursorIndex;
+    values.lastDir = g_.gLastDir;
+    values.autoSave = g_.gAutoSave;
+    values.englishUnits = g_.gEnglishUnits;
+
+    // The settings folder of an installed program may not exist yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(g_.gSettingsPath).parent_path(), ignored);
+    const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
+    std::string error;
+    if (!writeSettingsFile(g_.gSettingsPath, values, home, error)) {
+        runGuarded(*ui_, [this, &error] { ui_->messageBox(error, "", MessageIcon::Exclamation); });
+    }
 }
 
 void MainWindow::exitProgram()
@@ -394,6 +484,7 @@ void MainWindow::exitProgram()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    writeSettings();
     event->accept();
     // Closing the main window ends the program, whatever other windows are open.
     QCoreApplication::quit();

@@ -5,8 +5,10 @@
 #include <string>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "app/MainCommands.h"
+#include "app/qt/SettingsPlacement.h"
 #include "core/ShotGroupState.h"
 
 class QAction;
@@ -32,6 +34,9 @@ class MainWindow : public QMainWindow {
 public:
     // Without a user interface the window makes its own with real dialogs.
     explicit MainWindow(ProgramState& state, UserInterface* ui = nullptr, QWidget* parent = nullptr);
+    // Reads the settings file at settingsPath while it loads and writes it when it closes;
+    // an empty path reads and writes none (tests).
+    MainWindow(ProgramState& state, UserInterface* ui, std::string settingsPath, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     MainCommands& commands() { return *commands_; }
@@ -61,6 +66,9 @@ private:
     void applyLayout();
     void placeAtDesignSize();
     void exitProgram();
+    void createMagicNumberDialog();
+    void readSettings();
+    void writeSettings();
 
     ProgramState& g_;
     std::unique_ptr<QtUserInterface> ownUi_;
@@ -74,6 +82,9 @@ private:
     double shownMagicNumber_ = 0; // the magic number the dialog's text was last set from
     std::unique_ptr<MainCommands> commands_;
     double targetHeight_; // display units, kept when the window is too short
+    WindowPlaceKeeper* mainPlace_ = nullptr;
+    QPointer<WindowPlaceKeeper> scannerPlace_; // with the Shot Scanner of our own interface
+    WindowValues scannerValues_; // records 8 to 13 while there is no Shot Scanner of ours
 
     QAction* mnuOpen_ = nullptr;
     QAction* mnuSave_ = nullptr;

@@ -149,14 +149,19 @@ std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
     return std::nullopt;
 }
 
-void QtUserInterface::visitScanner(ScannerCommands& commands)
+ShotScannerWindow& QtUserInterface::scannerWindow(ScannerCommands& commands)
 {
     if (scanner_.isNull()) {
         scanner_ =
             new ShotScannerWindow(commands, *this, QCoreApplication::applicationDirPath(), dialogParent_);
     }
+    return *scanner_;
+}
+
+void QtUserInterface::visitScanner(ScannerCommands& commands)
+{
     // The window keeps the image only for the visit.
-    scanner_->runVisit(std::exchange(scan_, QImage()));
+    scannerWindow(commands).runVisit(std::exchange(scan_, QImage()));
 }
 
 void QtUserInterface::closeResultsWindow()

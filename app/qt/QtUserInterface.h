@@ -34,6 +34,9 @@ public:
     std::optional<std::string> loadScan(const std::string& path) override;
     void visitScanner(ScannerCommands& commands) override;
 
+    // The Shot Scanner, created hidden (centred at its design size) if it does not exist yet.
+    ShotScannerWindow& scannerWindow(ScannerCommands& commands);
+
     // Closes the results window if it exists; it destroys itself.
     void closeResultsWindow();
 

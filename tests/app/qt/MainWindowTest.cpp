@@ -212,7 +212,8 @@ TEST(MainWindowStart, FileDialogsStartInTheProgramsFolder)
     ScriptedUi ui;
     MainWindow window(state, &ui);
     EXPECT_EQ(state.gLastDir, folder);
-    EXPECT_EQ(state.gSettingsPath, folder + "/qrset.reg");
+    // A window given no settings file reads and writes none, not even beside the tests.
+    EXPECT_EQ(state.gSettingsPath, "");
 
     window.findChild<QAction*>("mnuOpen")->trigger();
     ASSERT_EQ(ui.openRequests.size(), 1u);

@@ -1,0 +1,147 @@
+#include "app/Settings.h"
+
+#include <cmath>
+
+#include "core/MagicNumber.h"
+#include "view/Units.h"
+
+namespace quillrow {
+
+namespace {
+
+constexpr int16_t kTwipsPerInch = 1440;
+constexpr int16_t kTwipsPerCentimetre = 567; // 566.928 rounded
+
+// Pixels for a length or place in display units, or nothing beyond what the window
+// system takes.
+std::optional<int> wholePixels(int32_t displayUnits, double dpi)
+{
+    const double pixels = std::round(displayUnitsToPixels(displayUnits, dpi));
+    if (!(std::fabs(pixels) <= kLargestWindowPixels)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(pixels);
+}
+
+std::optional<int> innerPixels(int32_t outerDisplayUnits, double dpi, int frame, int minimum)
+{
+    const std::optional<int> outer = wholePixels(outerDisplayUnits, dpi);
+    if (!outer || *outer - frame < minimum) {
+        return std::nullopt;
+    }
+    return *outer - frame;
+}
+
+} // namespace
+
+void applySettingsToState(const SettingsRecords& records, ProgramState& g)
+{
+    const bool english = records.englishUnits.value_or(g.gEnglishUnits);
+    if (records.magicNumber) {
+        ProgramState stored = g;
+        stored.gEnglishUnits = english;
+        storeMagicNumber(stored, *records.magicNumber);
+        // As the Set Magic Number box: either form at the largest scan factor stays a number.
+        constexpr double kLargestScanFactor = 4;
+        if (std::isfinite(stored.gMagicPerInch * kLargestScanFactor) &&
+            std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
+            g.gMagicPerInch = stored.gMagicPerInch;
+            g.gMagicPerCm = stored.gMagicPerCm;
+        }
+    }
+    if (records.lastDir) {
+        g.gLastDir = *records.lastDir;
+    }
+    if (records.cursorIndex) {
+        g.gCursorIndex = static_cast<int16_t>(*records.cursorIndex);
+    }
+    if (records.autoSave) {
+        g.gAutoSave = *records.autoSave;
+    }
+    if (records.englishUnits) {
+        g.gEnglishUnits = english;
+        g.gTwipsPerUnit = english ? kTwipsPerInch : kTwipsPerCentimetre;
+    }
+    g.gMagicNumber = g.gEnglishUnits ? g.gMagicPerInch : g.gMagicPerCm;
+}
+
+AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelPlacement& current,
+                                      const FrameMargins& frame, const WindowMinimum& minimum, double dpiX,
+                                      double dpiY)
+{
+    AppliedPlacement result{current, false};
+    const auto apply = [&result](const std::optional<int32_t>& record, const auto& convert, int& into) {
+        if (result.refused || !record) {
+            return;
+        }
+        const std::optional<int> pixels = convert(*record);
+        if (!pixels) {
+            result.refused = true;
+            return;
+        }
+        into = *pixels;
+    };
+    apply(records.top, [dpiY](int32_t value) { return wholePixels(value, dpiY); }, result.placement.frameY);
+    apply(records.left, [dpiX](int32_t value) { return wholePixels(value, dpiX); }, result.placement.frameX);
+    apply(
+        records.height,
+        [&](int32_t value) { return innerPixels(value, dpiY, frame.top + frame.bottom, minimum.innerHeight); },
+        result.placement.innerHeight);
+    apply(
+        records.width,
+        [&](int32_t value) { return innerPixels(value, dpiX, frame.left + frame.right, minimum.innerWidth); },
+        result.placement.innerWidth);
+    return result;
+}
+
+WindowValues valuesOfWindow(const PixelPlacement& placement, const FrameMargins& frame, int menuBarHeight,
+                            double dpiX, double dpiY)
+{
+    WindowValues values;
+    values.top = pixelsToDisplayUnits(placement.frameY, dpiY);
+    values.left = pixelsToDisplayUnits(placement.frameX, dpiX);
+    values.height = pixelsToDisplayUnits(placement.innerHeight + frame.top + frame.bottom, dpiY);
+    values.width = pixelsToDisplayUnits(placement.innerWidth + frame.left + frame.right, dpiX);
+    values.scaleHeight = pixelsToDisplayUnits(placement.innerHeight - menuBarHeight, dpiY);
+    values.scaleWidth = pixelsToDisplayUnits(placement.innerWidth, dpiX);
+    return values;
+}
+
+void OuterSizeKeeper::applied(int innerWidth, int innerHeight, const FrameMargins& frame)
+{
+    keeping_ = true;
+    innerWidth_ = innerWidth;
+    innerHeight_ = innerHeight;
+    outerWidth_ = innerWidth + frame.left + frame.right;
+    outerHeight_ = innerHeight + frame.top + frame.bottom;
+    frame_ = frame;
+}
+
+std::optional<PixelPlacement> OuterSizeKeeper::correction(const PixelPlacement& now, const FrameMargins& frame)
+{
+    if (!keeping_) {
+        return std::nullopt;
+    }
+    if (now.innerWidth != innerWidth_ || now.innerHeight != innerHeight_) {
+        keeping_ = false; // resized since: the size is the person's now
+        return std::nullopt;
+    }
+    if (frame == frame_) {
+        return std::nullopt;
+    }
+    const int width = outerWidth_ - frame.left - frame.right;
+    const int height = outerHeight_ - frame.top - frame.bottom;
+    if (width < 1 || height < 1) {
+        keeping_ = false;
+        return std::nullopt;
+    }
+    innerWidth_ = width;
+    innerHeight_ = height;
+    frame_ = frame;
+    PixelPlacement corrected = now;
+    corrected.innerWidth = width;
+    corrected.innerHeight = height;
+    return corrected;
+}
+
+} // namespace quillrow

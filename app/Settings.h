@@ -1,0 +1,98 @@
+#pragma once
+
+#include <optional>
+
+#include "core/ShotGroupState.h"
+#include "files/SettingsFile.h"
+
+namespace quillrow {
+
+// Applies the records that are not window places, in the order the program has always
+// used: the magic number, the last folder, the scanner cursor, Auto Save and the unit;
+// then the magic number's two forms and gTwipsPerUnit (1440 or 567) follow the unit in
+// force. An absent record leaves its value as it is. The magic number is read in the
+// unit the file names (else the unit in force) and refused, as the Set Magic Number box
+// refuses it, when a form of it times 4 is not finite; when it is absent or refused the
+// calibration held stays and only takes the form of the unit in force, so a per-centimetre
+// number is never taken for a per-inch one. gCaliberRadius is not changed.
+void applySettingsToState(const SettingsRecords& records, ProgramState& g);
+
+// A window in the window system's pixels: the top left corner of its frame on the screen
+// and the size of its inner area (below the title, menu bar included).
+struct PixelPlacement {
+    int frameX = 0;
+    int frameY = 0;
+    int innerWidth = 0;
+    int innerHeight = 0;
+
+    bool operator==(const PixelPlacement&) const = default;
+};
+
+// Pixels the window system's frame adds on each side of a window's inner area; all 0
+// while it is not known (before the window is first shown, or without a window manager).
+struct FrameMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool operator==(const FrameMargins&) const = default;
+};
+
+// The largest size or distance in pixels that the window system accepts (QWIDGETSIZE_MAX).
+inline constexpr int kLargestWindowPixels = 16777215;
+
+// The smallest inner area a window may get, pixels: never smaller than its menu bar needs.
+struct WindowMinimum {
+    int innerWidth = 1;
+    int innerHeight = 1;
+};
+
+struct AppliedPlacement {
+    PixelPlacement placement;
+    bool refused = false; // a value was refused: it and the later window values were not applied
+};
+
+// The placement that records 2 to 7 (or 8 to 13) give a window now at current: top, left,
+// outer height and outer width in turn, through the screen's logical dots per inch, the
+// outer size less the frame for the inner size. An absent record keeps the current value.
+// A value beyond kLargestWindowPixels, or a size whose inner area would be below minimum,
+// is refused: it and the values after it keep their current values. The scale records are
+// not applied (the windows always measure in display units).
+AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelPlacement& current,
+                                      const FrameMargins& frame, const WindowMinimum& minimum, double dpiX,
+                                      double dpiY);
+
+// What records 2 to 7 (or 8 to 13) hold for a window at placement, display units: the
+// frame's top left corner, the outer size (inner size plus frame) and the inner area below
+// its menu bar of menuBarHeight pixels. For the same frame and dots per inch this is the
+// inverse of placementFromRecords for every value a whole number of pixels long.
+WindowValues valuesOfWindow(const PixelPlacement& placement, const FrameMargins& frame, int menuBarHeight,
+                            double dpiX, double dpiY);
+
+// Keeps a window's outer size as it was applied while the window system had not yet told
+// the frame (it appears only once a window is mapped on a desktop): the first time the
+// frame is known, the inner size is corrected so that the outer size is what was applied,
+// and the window does not grow by its frame at every run. Any other change of the inner
+// size (the person, maximising) ends the keeping.
+class OuterSizeKeeper {
+public:
+    // The window got innerWidth x innerHeight for an outer size applied with frame.
+    void applied(int innerWidth, int innerHeight, const FrameMargins& frame);
+
+    // The inner size to give the window now, if it needs one: when the frame is no longer
+    // the one applied with and the inner size is still the one applied.
+    std::optional<PixelPlacement> correction(const PixelPlacement& now, const FrameMargins& frame);
+
+    bool keeping() const { return keeping_; }
+
+private:
+    bool keeping_ = false;
+    int outerWidth_ = 0;
+    int outerHeight_ = 0;
+    int innerWidth_ = 0;
+    int innerHeight_ = 0;
+    FrameMargins frame_;
+};
+
+} // namespace quillrow

@@ -1,0 +1,279 @@
+#include "files/SettingsFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include "core/MagicNumber.h"
+#include "core/NumberFormat.h"
+#include "core/NumberParse.h"
+#include "files/AtomicFile.h"
+#include "files/LineReader.h"
+#include "files/RegularFile.h"
+#include "scanner/CursorTable.h"
+
+namespace quillrow {
+
+namespace {
+
+constexpr size_t kRecordCount = 17;
+constexpr const char* kTrue = "#TRUE#";
+constexpr const char* kFalse = "#FALSE#";
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
+// A record of 2 to 14: a number rounded to the nearest integer, halves to even.
+std::optional<int32_t> wholeNumber(std::string_view line)
+{
+    const ParsedNumber parsed = parseFileNumber(line);
+    if (parsed.status != ParsedNumber::Status::Ok || !std::isfinite(parsed.value)) {
+        return std::nullopt;
+    }
+    const double rounded = roundHalfEven(parsed.value);
+    if (rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(rounded);
+}
+
+std::optional<int32_t> positiveSize(std::string_view line)
+{
+    const std::optional<int32_t> value = wholeNumber(line);
+    if (value && *value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<bool> truthValue(std::string_view line)
+{
+    if (line == kTrue) {
+        return true;
+    }
+    if (line == kFalse) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> magicNumber(std::string_view line)
+{
+    const ParsedNumber parsed = parseFileNumber(line);
+    if (parsed.status != ParsedNumber::Status::Ok || !std::isfinite(parsed.value) || !(parsed.value > 0)) {
+        return std::nullopt;
+    }
+    return parsed.value;
+}
+
+std::optional<std::string> quotedText(const std::string& line)
+{
+    if (line.size() < 2 || line.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    return line.substr(1, line.size() - 2);
+}
+
+void readWindow(const std::array<std::optional<std::string>, kRecordCount>& lines, size_t first,
+                WindowRecords& window)
+{
+    const auto at = [&lines, first](size_t offset) -> const std::optional<std::string>& {
+        return lines[first + offset];
+    };
+    if (at(0)) {
+        window.top = wholeNumber(*at(0));
+    }
+    if (at(1)) {
+        window.left = wholeNumber(*at(1));
+    }
+    if (at(2)) {
+        window.height = positiveSize(*at(2));
+    }
+    if (at(3)) {
+        window.width = positiveSize(*at(3));
+    }
+    if (at(4)) {
+        window.scaleHeight = positiveSize(*at(4));
+    }
+    if (at(5)) {
+        window.scaleWidth = positiveSize(*at(5));
+    }
+}
+
+bool breaksLines(const std::string& text)
+{
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+}
+
+void appendWindow(std::string& text, const WindowValues& window)
+{
+    for (const double value :
+         {window.top, window.left, window.height, window.width, window.scaleHeight, window.scaleWidth}) {
+        text.append(formatWindowValue(value)).append("\r\n");
+    }
+}
+
+bool isUnderUsr(const std::string& folder)
+{
+    constexpr std::string_view kUsr = "/usr";
+    return folder.starts_with(kUsr) && (folder.size() == kUsr.size() || folder[kUsr.size()] == '/');
+}
+
+bool lets(const FolderOwnership& folder, uid_t uid, gid_t gid)
+{
+    if (uid == 0) {
+        return hasWriteBit(folder.mode);
+    }
+    if (uid == folder.owner) {
+        return (folder.mode & S_IWUSR) != 0;
+    }
+    if (gid == folder.group) {
+        return (folder.mode & S_IWGRP) != 0;
+    }
+    return (folder.mode & S_IWOTH) != 0;
+}
+
+std::string inFolder(const std::string& folder)
+{
+    if (folder.empty()) {
+        return kSettingsFileName;
+    }
+    return folder.back() == '/' ? folder + kSettingsFileName : folder + "/" + kSettingsFileName;
+}
+
+} // namespace
+
+SettingsRecords readSettingsFile(const std::string& path)
+{
+    SettingsRecords records;
+    std::string reason;
+    const int fd = openRegularFile(path, O_RDONLY, 0, reason);
+    if (fd < 0) {
+        return records;
+    }
+    const FdCloser closer{fd};
+
+    std::array<std::optional<std::string>, kRecordCount> lines;
+    LineReader reader(fd, kMaxSettingsLineLength);
+    std::string line;
+    for (auto& record : lines) {
+        const LineReader::Status status = reader.next(line);
+        if (status == LineReader::Status::End) {
+            break;
+        }
+        if (status != LineReader::Status::Line) {
+            return records; // too long a line or a read error: not a file to trust
+        }
+        record = line;
+    }
+
+    if (lines[0]) {
+        records.magicNumber = magicNumber(*lines[0]);
+    }
+    readWindow(lines, 1, records.main);
+    readWindow(lines, 7, records.scanner);
+    if (lines[13]) {
+        if (const std::optional<int32_t> cursor = wholeNumber(*lines[13]); cursor && isCursorIndex(*cursor)) {
+            records.cursorIndex = cursor;
+        }
+    }
+    if (lines[14]) {
+        records.lastDir = quotedText(*lines[14]);
+    }
+    if (lines[15]) {
+        records.autoSave = truthValue(*lines[15]);
+    }
+    if (lines[16]) {
+        records.englishUnits = truthValue(*lines[16]);
+    }
+    return records;
+}
+
+std::string formatWindowValue(double value)
+{
+    const auto single = static_cast<float>(value);
+    if (!std::isfinite(single) || single == 0) {
+        return "0";
+    }
+    // "d.dddddde+XX": seven significant digits of the single-precision value.
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(single),
+                                            std::chars_format::scientific, 6);
+    if (error != std::errc()) {
+        return "0";
+    }
+    const std::string scientific(buffer.data(), end);
+    const size_t e = scientific.find('e');
+    std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+' ? 1 : 0),
+                    scientific.data() + scientific.size(), exponent);
+    digits.erase(digits.find_last_not_of('0') + 1);
+
+    std::string text = single < 0 ? "-" : "";
+    const int integerDigits = exponent + 1;
+    if (integerDigits <= 0) {
+        text.append("0.").append(static_cast<size_t>(-integerDigits), '0').append(digits);
+    } else if (static_cast<size_t>(integerDigits) >= digits.size()) {
+        text.append(digits).append(static_cast<size_t>(integerDigits) - digits.size(), '0');
+    } else {
+        const auto split = static_cast<size_t>(integerDigits);
+        text.append(digits, 0, split).append(".").append(digits, split);
+    }
+    return text;
+}
+
+std::string settingsFileText(const SettingsValues& values, const std::string& homeFolder)
+{
+    std::string text = formatMagicNumber(values.magicNumber);
+    text.append("\r\n");
+    appendWindow(text, values.main);
+    appendWindow(text, values.scanner);
+    text.append(std::to_string(values.cursorIndex)).append("\r\n");
+    const std::string& folder =
+        !breaksLines(values.lastDir) ? values.lastDir : (!breaksLines(homeFolder) ? homeFolder : std::string());
+    text.append("\"").append(folder).append("\"\r\n");
+    text.append(values.autoSave ? kTrue : kFalse).append("\r\n");
+    text.append(values.englishUnits ? kTrue : kFalse).append("\r\n");
+    return text;
+}
+
+bool writeSettingsFile(const std::string& path, const SettingsValues& values, const std::string& homeFolder,
+                       std::string& error)
+{
+    return replaceFile(path, settingsFileText(values, homeFolder), error);
+}
+
+std::string settingsLocation(const std::string& programFolder, const std::optional<FolderOwnership>& folder,
+                             uid_t uid, gid_t gid, const std::string& configFolder)
+{
+    if (folder && !programFolder.empty() && !isUnderUsr(programFolder) && lets(*folder, uid, gid)) {
+        return inFolder(programFolder);
+    }
+    return inFolder(configFolder);
+}
+
+std::string settingsLocationFor(const std::string& programFolder, const std::string& configFolder)
+{
+    std::error_code error;
+    const std::string real = std::filesystem::weakly_canonical(programFolder, error).string();
+    const std::string folder = error || real.empty() ? programFolder : real;
+    struct stat info {};
+    std::optional<FolderOwnership> ownership;
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        ownership = FolderOwnership{info.st_mode, info.st_uid, info.st_gid};
+    }
+    return settingsLocation(folder, ownership, ::getuid(), ::getgid(), configFolder);
+}
+
+} // namespace quillrow

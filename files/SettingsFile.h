@@ -1,0 +1,103 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quillrow {
+
+// The settings file's name, in the folder settingsLocation chooses.
+inline constexpr const char* kSettingsFileName = "qrset.reg";
+
+// No line of a settings file is longer than this; a longer one (a file that is not a
+// settings file) makes the whole file unreadable.
+inline constexpr size_t kMaxSettingsLineLength = 65536;
+
+// Records 2 to 7 or 8 to 13 of a window: the top left corner of its frame and its outer
+// size, then the size of its inner area below the menu bar, all in display units. An
+// absent record could not be read (or the file ended before it).
+struct WindowRecords {
+    std::optional<int32_t> top;
+    std::optional<int32_t> left;
+    std::optional<int32_t> height;      // outer, > 0
+    std::optional<int32_t> width;       // outer, > 0
+    std::optional<int32_t> scaleHeight; // inner, > 0
+    std::optional<int32_t> scaleWidth;  // inner, > 0
+};
+
+// The seventeen records as read, each present or absent on its own.
+struct SettingsRecords {
+    std::optional<double> magicNumber; // finite and above 0, in the unit of englishUnits
+    WindowRecords main;
+    WindowRecords scanner;
+    std::optional<int32_t> cursorIndex; // 1 to 19
+    std::optional<std::string> lastDir; // the line without its first and last character
+    std::optional<bool> autoSave;
+    std::optional<bool> englishUnits; // true: inches
+};
+
+// Reads the settings file record by record. CR LF, LF and a lone CR end lines. Records 2
+// to 14 are numbers rounded to the nearest integer (halves to even) that must fit in 32
+// bits; sizes must be above 0 and the cursor 1 to 19. A record that cannot be read is
+// absent and the others are kept; a file that ends early has the records after its end
+// absent. What is not a regular file, cannot be read or holds a line longer than
+// kMaxSettingsLineLength gives every record absent. Never blocks on a FIFO.
+SettingsRecords readSettingsFile(const std::string& path);
+
+// A window's values to write, display units, taken as single-precision numbers.
+struct WindowValues {
+    double top = 0;
+    double left = 0;
+    double height = 0;
+    double width = 0;
+    double scaleHeight = 0;
+    double scaleWidth = 0;
+};
+
+// Everything the settings file holds, as the program has it at exit.
+struct SettingsValues {
+    double magicNumber = 900;
+    WindowValues main;
+    WindowValues scanner;
+    int cursorIndex = 1;
+    std::string lastDir;
+    bool autoSave = false;
+    bool englishUnits = true;
+};
+
+// A number as a settings record: "." as the decimal point whatever the locale, a leading
+// '-' when negative, no exponent and only the digits the value needs, up to 7 significant
+// digits (a single-precision window value: 2355 -> "2355", 0.5 -> "0.5").
+std::string formatWindowValue(double value);
+
+// The seventeen lines, each ended by CR LF. The magic number has up to 15 significant
+// digits. A last folder that holds a CR, LF or NUL would break the file's lines, so
+// homeFolder is written in its place (or "" when that holds one too).
+std::string settingsFileText(const SettingsValues& values, const std::string& homeFolder);
+
+// Writes the file through replaceFile: the old file is replaced only once the new one is
+// complete. On failure returns false and sets error to "Cannot save <path>: <reason>".
+bool writeSettingsFile(const std::string& path, const SettingsValues& values, const std::string& homeFolder,
+                       std::string& error);
+
+// What the system says about the program's folder.
+struct FolderOwnership {
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+// Where the settings live: programFolder/qrset.reg when the folder's mode bits let the
+// user (real uid, gid) write into it (root needs any write bit) and it does not lie under
+// /usr; otherwise configFolder/qrset.reg. A folder the system could not describe
+// (folder empty) counts as not writable. The same answer is used for reading and writing.
+std::string settingsLocation(const std::string& programFolder, const std::optional<FolderOwnership>& folder,
+                             uid_t uid, gid_t gid, const std::string& configFolder);
+
+// settingsLocation for the running program: looks the folder up (following links) and
+// takes the real user and group of the process.
+std::string settingsLocationFor(const std::string& programFolder, const std::string& configFolder);
+
+} // namespace quillrow

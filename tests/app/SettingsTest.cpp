@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Settings.h"
+#include "core/MagicNumber.h"
+
+using namespace quillrow;
+
+namespace {
+
+SettingsRecords metricRecords()
+{
+    SettingsRecords r;
+    r.magicNumber = 354.33;
+    r.cursorIndex = 19;
+    r.lastDir = "";
+    r.autoSave = true;
+    r.englishUnits = false;
+    return r;
+}
+
+TEST(ApplySettings, AMetricFileGivesBothFormsAndTheCentimetreScale)
+{
+    ProgramState g;
+    g.gLastDir = "/opt/q";
+    applySettingsToState(metricRecords(), g);
+    EXPECT_FALSE(g.gEnglishUnits);
+    EXPECT_EQ(g.gMagicNumber, 354.33);
+    EXPECT_EQ(g.gMagicPerCm, 354.33);
+    EXPECT_EQ(g.gMagicPerInch, 354.33 / kMagicInchesPerCentimetre);
+    EXPECT_EQ(g.gTwipsPerUnit, 567);
+    EXPECT_EQ(g.gCaliberRadius, 158);
+    EXPECT_EQ(g.gCursorIndex, 19);
+    EXPECT_EQ(g.gLastDir, "");
+    EXPECT_TRUE(g.gAutoSave);
+}
+
+// Every record may be absent on its own: what it would set stays, and the magic number
+// in force is always the form of the unit in force.
+TEST(ApplySettings, AnAbsentOrRefusedRecordLeavesItsValue)
+{
+    struct Case {
+        const char* name;
+        SettingsRecords records;
+        bool english;
+        double magic;
+        double perInch;
+        int16_t twips;
+    };
+    SettingsRecords noUnit = metricRecords();
+    noUnit.englishUnits.reset();
+    SettingsRecords noMagic = metricRecords();
+    noMagic.magicNumber.reset();
+    SettingsRecords tooLarge = metricRecords();
+    tooLarge.magicNumber = 1e308; // per inch it would be infinite at 4 times
+    SettingsRecords inches = metricRecords();
+    inches.englishUnits = true;
+    inches.magicNumber = 1e308 / 4; // finite in both forms times 4
+    const std::vector<Case> cases = {
+        {"no unit: the number is taken in inches", noUnit, true, 354.33, 354.33, 1440},
+        {"no magic number: the calibration held, per centimetre", noMagic, false, 900 * 0.3937, 900, 567},
+        {"a number too large for the centimetre form", tooLarge, false, 900 * 0.3937, 900, 567},
+        {"the largest number that stays finite", inches, true, 1e308 / 4, 1e308 / 4, 1440},
+    };
+    for (const Case& c : cases) {
+        ProgramState g;
+        g.gLastDir = "/opt/q";
+        applySettingsToState(c.records, g);
+        EXPECT_EQ(g.gEnglishUnits, c.english) << c.name;
+        EXPECT_DOUBLE_EQ(g.gMagicNumber, c.magic) << c.name;
+        EXPECT_DOUBLE_EQ(g.gMagicPerInch, c.perInch) << c.name;
+        EXPECT_EQ(g.gTwipsPerUnit, c.twips) << c.name;
+    }
+
+    ProgramState g;
+    g.gLastDir = "/opt/q";
+    g.gAutoSave = true;
+    g.gCursorIndex = 7;
+    applySettingsToState(SettingsRecords{}, g);
+    EXPECT_EQ(g.gLastDir, "/opt/q");
+    EXPECT_TRUE(g.gAutoSave);
+    EXPECT_EQ(g.gCursorIndex, 7);
+    EXPECT_TRUE(g.gEnglishUnits);
+    EXPECT_EQ(g.gMagicNumber, 900);
+}
+
+WindowRecords recordsOf(const WindowValues& v)
+{
+    const auto whole = [](double value) { return static_cast<int32_t>(value); };
+    return {whole(v.top), whole(v.left), whole(v.height), whole(v.width), whole(v.scaleHeight),
+            whole(v.scaleWidth)};
+}
+
+// Records the program wrote come back unchanged, whatever the frame: the outer size is the
+// inner size plus the same frame both ways, so no window grows from run to run.
+TEST(WindowPlaces, WritingWhatWasAppliedGivesTheRecordsBack)
+{
+    const FrameMargins frames[] = {{}, {4, 28, 4, 4}, {1, 1, 1, 1}};
+    const double dpis[] = {96, 120, 144};
+    const PixelPlacement centred{100, 50, 379, 406};
+    for (const FrameMargins& frame : frames) {
+        for (const double dpi : dpis) {
+            const double unit = 1440 / dpi; // display units per pixel
+            // Whole pixels, as every record the program writes is.
+            WindowRecords records{static_cast<int32_t>(157 * unit), static_cast<int32_t>(-8 * unit),
+                                  static_cast<int32_t>(406 * unit), static_cast<int32_t>(2000 * unit),
+                                  static_cast<int32_t>(380 * unit), static_cast<int32_t>(2000 * unit)};
+            const AppliedPlacement applied = placementFromRecords(records, centred, frame, {}, dpi, dpi);
+            ASSERT_FALSE(applied.refused);
+            const WindowValues written = valuesOfWindow(applied.placement, frame, 26, dpi, dpi);
+            const WindowRecords back = recordsOf(written);
+            EXPECT_EQ(back.top, records.top) << dpi;
+            EXPECT_EQ(back.left, records.left) << dpi;
+            EXPECT_EQ(back.height, records.height) << dpi;
+            EXPECT_EQ(back.width, records.width) << dpi;
+            EXPECT_EQ(back.scaleWidth, static_cast<int32_t>((2000 - frame.left - frame.right) * unit));
+            EXPECT_EQ(back.scaleHeight,
+                      static_cast<int32_t>((406 - frame.top - frame.bottom - 26) * unit));
+            EXPECT_EQ(applied.placement.innerWidth, 2000 - frame.left - frame.right);
+            EXPECT_EQ(applied.placement.frameY, 157);
+        }
+    }
+}
+
+TEST(WindowPlaces, ARefusedValueStopsTheWindowValuesAfterIt)
+{
+    const PixelPlacement centred{100, 50, 379, 406};
+    const FrameMargins frame{4, 28, 4, 4};
+    const WindowMinimum minimum{120, 40};
+    struct Case {
+        const char* name;
+        WindowRecords records;
+        PixelPlacement expected;
+        bool refused;
+    };
+    const int32_t tooFar = 16777216 * 15;
+    const std::vector<Case> cases = {
+        {"all applied", {150, 300, 1500, 3000, 1, 1}, {20, 10, 192, 68}, false},
+        {"absent values keep theirs", {std::nullopt, 300, std::nullopt, 3000, 1, 1}, {20, 50, 192, 406}, false},
+        {"a top beyond the window system", {tooFar, 300, 1500, 3000, 1, 1}, centred, true},
+        {"a left beyond it", {150, -tooFar, 1500, 3000, 1, 1}, {100, 10, 379, 406}, true},
+        {"a height below the menu bar", {150, 300, 1050, 3000, 1, 1}, {20, 10, 379, 406}, true},
+        {"a width below the minimum", {150, 300, 1500, 1800, 1, 1}, {20, 10, 379, 68}, true},
+        {"a width beyond the window system", {150, 300, 1500, tooFar, 1, 1}, {20, 10, 379, 68}, true},
+        {"the smallest sizes allowed", {150, 300, 1080, 1920, 1, 1}, {20, 10, 120, 40}, false},
+    };
+    for (const Case& c : cases) {
+        const AppliedPlacement applied = placementFromRecords(c.records, centred, frame, minimum, 96, 96);
+        EXPECT_EQ(applied.refused, c.refused) << c.name;
+        const PixelPlacement& p = applied.placement;
+        EXPECT_EQ(p, c.expected) << c.name << ": " << p.frameX << ", " << p.frameY << ", " << p.innerWidth
+                                 << " x " << p.innerHeight;
+    }
+}
+
+TEST(WindowPlaces, AFrameThatAppearsAfterTheSizeWasAppliedDoesNotGrowTheWindow)
+{
+    const FrameMargins none;
+    const FrameMargins desktop{4, 28, 4, 4};
+    const PixelPlacement applied{10, 20, 379, 406};
+
+    OuterSizeKeeper keeper;
+    keeper.applied(379, 406, none);
+    EXPECT_FALSE(keeper.correction(applied, none)); // still no frame: nothing to do
+    const std::optional<PixelPlacement> corrected = keeper.correction(applied, desktop);
+    ASSERT_TRUE(corrected);
+    EXPECT_EQ(*corrected, (PixelPlacement{10, 20, 371, 374}));
+    // The outer size written is the one applied.
+    EXPECT_EQ(valuesOfWindow(*corrected, desktop, 0, 96, 96).height, 406 * 15);
+    EXPECT_FALSE(keeper.correction(*corrected, desktop));
+
+    // A size the person gave ends the keeping, also if the frame changes later.
+    keeper.applied(379, 406, none);
+    EXPECT_FALSE(keeper.correction({10, 20, 500, 406}, none));
+    EXPECT_FALSE(keeper.keeping());
+    EXPECT_FALSE(keeper.correction({10, 20, 500, 406}, desktop));
+}
+
+} // namespace

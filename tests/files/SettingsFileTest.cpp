@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "files/SettingsFile.h"
+#include "support/CommaLocale.h"
+
+using namespace quillrow;
+
+namespace {
+
+// The seventeen records joined by "|", an absent one shown as "-": one string to compare,
+// which shows at a glance which record a fault touched.
+std::string describe(const SettingsRecords& r)
+{
+    std::ostringstream text;
+    text.precision(15);
+    const auto field = [&text](const auto& value) {
+        if (value) {
+            text << *value;
+        } else {
+            text << "-";
+        }
+        text << "|";
+    };
+    field(r.magicNumber);
+    for (const WindowRecords* w : {&r.main, &r.scanner}) {
+        field(w->top);
+        field(w->left);
+        field(w->height);
+        field(w->width);
+        field(w->scaleHeight);
+        field(w->scaleWidth);
+    }
+    field(r.cursorIndex);
+    if (r.lastDir) {
+        text << "\"" << *r.lastDir << "\"|";
+    } else {
+        text << "-|";
+    }
+    field(r.autoSave);
+    field(r.englishUnits);
+    return text.str();
+}
+
+// A file of the given lines, each ended by lineEnd.
+std::string lines(const std::vector<std::string>& records, const std::string& lineEnd = "\r\n")
+{
+    std::string text;
+    for (const std::string& record : records) {
+        text += record + lineEnd;
+    }
+    return text;
+}
+
+// A metric file as the program writes it, its records one by one so a row can change one.
+std::vector<std::string> metricRecords()
+{
+    return {"354.33", "2355", "-120", "6090", "5685", "5265", "5685",
+            "900",    "1005", "6540", "5775", "5700", "5775", "19",
+            "\"/home/ann/targets\"", "#TRUE#", "#FALSE#"};
+}
+
+const std::string kMetric =
+    "354.33|2355|-120|6090|5685|5265|5685|900|1005|6540|5775|5700|5775|19|\"/home/ann/targets\"|1|0|";
+
+std::vector<std::string> with(std::vector<std::string> records, size_t record, const std::string& text)
+{
+    records.at(record - 1) = text;
+    return records;
+}
+
+// kMetric with record n (1 to 17) shown as replacement.
+std::string expectWith(size_t record, const std::string& replacement)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(kMetric);
+    while (std::getline(in, field, '|')) {
+        fields.push_back(field);
+    }
+    fields.at(record - 1) = replacement;
+    std::string text;
+    for (const std::string& f : fields) {
+        text += f + "|";
+    }
+    return text;
+}
+
+const std::string kNone = "-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|";
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<ReadCase> readCases()
+{
+    std::vector<std::string> cut = metricRecords();
+    cut.pop_back();
+    std::string noLastEnd = lines(metricRecords());
+    noLastEnd.resize(noLastEnd.size() - 2);
+    return {
+        {"EmptyFile", "", kNone},
+        {"OnlyTheMagicNumber", "900\r\n", "900" + kNone.substr(1)},
+        {"WholeMetricFile", lines(metricRecords()), kMetric},
+        {"MetricFileCutAfterRecord16", lines(cut), expectWith(17, "-")},
+        {"LineFeedsOnly", lines(metricRecords(), "\n"), kMetric},
+        {"CarriageReturnsOnly", lines(metricRecords(), "\r"), kMetric},
+        {"NoLineEndAtTheEnd", noLastEnd, kMetric},
+        {"LinesBeyondTheSeventeenthAreIgnored", lines(metricRecords()) + "junk\r\n", kMetric},
+        {"EmptyFolder", lines(with(metricRecords(), 15, "\"\"")), expectWith(15, "\"\"")},
+        {"FolderWithSpacesAndMarkup", lines(with(metricRecords(), 15, "\"/t/<b>a b\" c\"")),
+         expectWith(15, "\"/t/<b>a b\" c\"")},
+        {"FolderOfOneCharacter", lines(with(metricRecords(), 15, "\"")), expectWith(15, "-")},
+        {"FolderOfNoCharacter", lines(with(metricRecords(), 15, "")), expectWith(15, "-")},
+        {"ValuesAbove32767", lines(with(with(metricRecords(), 2, "40000"), 11, "70000")),
+         expectWith(11, "70000").replace(7, 4, "40000")},
+        {"LargestAndSmallest32BitValues",
+         lines(with(with(metricRecords(), 2, "2147483647.4"), 3, "-2147483648.5")),
+         expectWith(3, "-2147483648").replace(7, 4, "2147483647")},
+        {"BeyondThirtyTwoBits", lines(with(metricRecords(), 2, "2147483647.5")), expectWith(2, "-")},
+        {"HalvesRoundToEven", lines(with(with(metricRecords(), 9, "2.5"), 3, "-3.5")),
+         expectWith(9, "2").replace(12, 4, "-4")},
+        {"ABadRecordInTheMiddleCostsOnlyItself", lines(with(metricRecords(), 5, "wide")), expectWith(5, "-")},
+        {"NotANumber", lines(with(metricRecords(), 8, "nan")), expectWith(8, "-")},
+        {"HugeNumber", lines(with(metricRecords(), 8, "1e308")), expectWith(8, "-")},
+        {"DecimalComma", lines(with(metricRecords(), 8, "1,5")), expectWith(8, "-")},
+        {"PointAlone", lines(with(metricRecords(), 8, "-.")), expectWith(8, "-")},
+        {"SpaceBeforeANumber", lines(with(metricRecords(), 8, " 900")), expectWith(8, "-")},
+        {"ExponentOfAWindowValue", lines(with(metricRecords(), 8, "9e2")), kMetric},
+        {"SizeOfZero", lines(with(metricRecords(), 4, "0")), expectWith(4, "-")},
+        {"SizeRoundingToZero", lines(with(metricRecords(), 13, "0.4")), expectWith(13, "-")},
+        {"NegativeSize", lines(with(metricRecords(), 10, "-6540")), expectWith(10, "-")},
+        {"CursorZero", lines(with(metricRecords(), 14, "0")), expectWith(14, "-")},
+        {"CursorTwenty", lines(with(metricRecords(), 14, "20")), expectWith(14, "-")},
+        {"CursorOne", lines(with(metricRecords(), 14, "1")), expectWith(14, "1")},
+        {"MagicNumberZero", lines(with(metricRecords(), 1, "0")), expectWith(1, "-")},
+        {"MagicNumberNegative", lines(with(metricRecords(), 1, "-900")), expectWith(1, "-")},
+        {"MagicNumberBeyondADouble", lines(with(metricRecords(), 1, "1e400")), expectWith(1, "-")},
+        {"MagicNumberInfinite", lines(with(metricRecords(), 1, "inf")), expectWith(1, "-")},
+        {"TruthValueInSmallLetters", lines(with(metricRecords(), 16, "#true#")), expectWith(16, "-")},
+        {"TruthValueWithASpace", lines(with(metricRecords(), 17, "#FALSE# ")), expectWith(17, "-")},
+        {"LineLongerThanTheLimit",
+         lines(with(metricRecords(), 15, "\"" + std::string(kMaxSettingsLineLength, 'a') + "\"")), kNone},
+        {"BinaryBytes", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), kNone},
+    };
+}
+
+class SettingsFileReadTest : public TempFolderTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(SettingsFileReadTest, ReadsEachRecordOnItsOwn)
+{
+    const std::string file = path("qrset.reg");
+    writeBytes(file, GetParam().bytes);
+    EXPECT_EQ(describe(readSettingsFile(file)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsFileReadTest, ::testing::ValuesIn(readCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SettingsFileTest : public TempFolderTest {};
+
+TEST_F(SettingsFileTest, WhatIsNotAReadableFileGivesNoRecordsWithoutBlocking)
+{
+    EXPECT_EQ(describe(readSettingsFile(path("missing.reg"))), kNone);
+    EXPECT_EQ(describe(readSettingsFile(dir_.path())), kNone);
+    const std::string fifo = path("fifo.reg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(describe(readSettingsFile(fifo)), kNone); // would block if opened for reading
+    EXPECT_EQ(describe(readSettingsFile("/dev/zero")), kNone);
+}
+
+SettingsValues metricValues()
+{
+    SettingsValues v;
+    v.magicNumber = 354.33;
+    v.main = {2355, -120, 6090, 5685, 5265, 5685};
+    v.scanner = {900, 1005, 6540, 5775, 5700, 5775};
+    v.cursorIndex = 19;
+    v.lastDir = "/home/ann/targets";
+    v.autoSave = true;
+    v.englishUnits = false;
+    return v;
+}
+
+TEST_F(SettingsFileTest, WritesTheSeventeenRecordsWithPointsWhateverTheLocale)
+{
+    if (quillrow::testing::commaLocaleExpected()) {
+        quillrow::testing::expectCommaLocaleInForce();
+    }
+    SettingsValues v = metricValues();
+    v.main.scaleHeight = 5265.5;
+    v.scanner.top = -0.25;
+    const std::string file = path("qrset.reg");
+    std::string error;
+    ASSERT_TRUE(writeSettingsFile(file, v, "/home/ann", error)) << error;
+    EXPECT_EQ(readBytes(file), "354.33\r\n2355\r\n-120\r\n6090\r\n5685\r\n5265.5\r\n5685\r\n"
+                               "-0.25\r\n1005\r\n6540\r\n5775\r\n5700\r\n5775\r\n"
+                               "19\r\n\"/home/ann/targets\"\r\n#TRUE#\r\n#FALSE#\r\n");
+    EXPECT_EQ(listing(), "qrset.reg");
+
+    v = SettingsValues{};
+    v.lastDir = "";
+    ASSERT_TRUE(writeSettingsFile(file, v, "/home/ann", error)) << error;
+    EXPECT_EQ(readBytes(file), "900\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+                               "1\r\n\"\"\r\n#FALSE#\r\n#TRUE#\r\n");
+}
+
+TEST_F(SettingsFileTest, WhatIsWrittenReadsBackTheSame)
+{
+    const std::string file = path("qrset.reg");
+    std::string error;
+    ASSERT_TRUE(writeSettingsFile(file, metricValues(), "/home/ann", error)) << error;
+    EXPECT_EQ(describe(readSettingsFile(file)), kMetric);
+}
+
+TEST_F(SettingsFileTest, AFolderThatWouldBreakTheLinesIsNotWritten)
+{
+    struct Case {
+        std::string lastDir;
+        std::string home;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"/t/two\nlines", "/home/ann", "\"/home/ann\""},
+        {"/t/two\rlines", "/home/ann", "\"/home/ann\""},
+        {std::string("/t/nul\0x", 8), "/home/ann", "\"/home/ann\""},
+        {"/t/a\nb", "/home/x\ny", "\"\""},
+    };
+    for (const Case& c : cases) {
+        SettingsValues v = metricValues();
+        v.lastDir = c.lastDir;
+        const std::string text = settingsFileText(v, c.home);
+        EXPECT_NE(text.find("\r\n19\r\n" + c.written + "\r\n#TRUE#"), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 17);
+    }
+}
+
+TEST_F(SettingsFileTest, AFailedWriteNamesTheFileAndLeavesTheOldOne)
+{
+    const std::string file = path("qrset.reg");
+    writeBytes(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(writeSettingsFile(file, metricValues(), "/home/ann", error));
+    EXPECT_EQ(error.rfind("Cannot save " + file + ": ", 0), 0u) << error;
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(listing(), "qrset.reg");
+}
+
+TEST(SettingsFileFormat, WindowValuesHaveSevenSignificantDigitsAndNoExponent)
+{
+    if (quillrow::testing::commaLocaleExpected()) {
+        quillrow::testing::expectCommaLocaleInForce();
+    }
+    const std::vector<std::pair<double, std::string>> cases = {
+        {2355, "2355"},           {-120, "-120"},         {0, "0"},          {-0.0, "0"},
+        {0.5, "0.5"},             {484.363636, "484.3636"}, {5265.5, "5265.5"}, {1e-5, "0.00001"},
+        {123456789, "123456800"}, {16777217, "16777220"}, {-2147483648.0, "-2147484000"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(formatWindowValue(value), text) << value;
+    }
+}
+
+TEST(SettingsLocation, TheProgramsFolderWhenItsUserMayWriteThereElseTheConfigFolder)
+{
+    constexpr uid_t kAnn = 1000;
+    constexpr gid_t kStaff = 50;
+    constexpr uid_t kBob = 1001;
+    constexpr gid_t kUsers = 100;
+    const std::string config = "/home/ann/.config/Quillrow";
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::optional<FolderOwnership> ownership;
+        uid_t uid;
+        gid_t gid;
+        std::string expected;
+    };
+    const FolderOwnership annsFolder{S_IFDIR | 0755, kAnn, kStaff};
+    const FolderOwnership groupFolder{S_IFDIR | 0575, kAnn, kStaff};
+    const FolderOwnership openFolder{S_IFDIR | 0757, kAnn, kStaff};
+    const FolderOwnership readOnly{S_IFDIR | 0555, 0, 0};
+    const std::string inProgram = "/opt/q/qrset.reg";
+    const std::string inConfig = config + "/qrset.reg";
+    const std::vector<Case> cases = {
+        {"owner may write", "/opt/q", annsFolder, kAnn, kUsers, inProgram},
+        {"another user may not", "/opt/q", annsFolder, kBob, kUsers, inConfig},
+        {"another user of the group may not", "/opt/q", annsFolder, kBob, kStaff, inConfig},
+        {"the owner's bits count for the owner", "/opt/q", groupFolder, kAnn, kStaff, inConfig},
+        {"the group's bits for the group", "/opt/q", groupFolder, kBob, kStaff, inProgram},
+        {"the others' bits for the others", "/opt/q", openFolder, kBob, kUsers, inProgram},
+        {"root with a write bit", "/opt/q", annsFolder, 0, 0, inProgram},
+        {"root without any", "/opt/q", readOnly, 0, 0, inConfig},
+        {"installed under /usr", "/usr/bin", annsFolder, kAnn, kStaff, inConfig},
+        {"/usr itself", "/usr", annsFolder, kAnn, kStaff, inConfig},
+        {"a folder only named like it", "/usr2/q", annsFolder, kAnn, kStaff, "/usr2/q/qrset.reg"},
+        {"a folder the system did not describe", "/opt/q", std::nullopt, kAnn, kStaff, inConfig},
+        {"a folder ending in a separator", "/opt/q/", annsFolder, kAnn, kStaff, inProgram},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(settingsLocation(c.folder, c.ownership, c.uid, c.gid, config), c.expected) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, TheRunningProgramLooksItsFolderUp)
+{
+    EXPECT_EQ(settingsLocationFor(dir_.path(), "/cfg"),
+              ::getuid() == 0 || ::access(dir_.path().c_str(), W_OK) == 0 ? path("qrset.reg")
+                                                                          : "/cfg/qrset.reg");
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+    EXPECT_EQ(settingsLocationFor(dir_.path(), "/cfg"), "/cfg/qrset.reg");
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    EXPECT_EQ(settingsLocationFor("/usr/bin", "/cfg"), "/cfg/qrset.reg");
+    EXPECT_EQ(settingsLocationFor(path("missing"), "/cfg"), "/cfg/qrset.reg");
+}
+
+} // namespace
