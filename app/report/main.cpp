@@ -32,6 +32,15 @@ std::unique_ptr<quillrow::PrinterPage> pdfPage(const std::string& path, quillrow
     return std::make_unique<quillrow::PdfFilePage>(path, layout, kPrinterDpi);
 }
 
+// Qt's own notes (such as a missing runtime folder of the offscreen platform) are no
+// messages of this program: standard error carries only lines about the files.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::cerr << "quillrow-report: " << quillrow::escapeControlCharacters(message.toStdString()) << '\n';
+    }
+}
+
 int usageError(const std::string& message)
 {
     std::cerr << "quillrow-report: " << quillrow::escapeControlCharacters(message) << '\n'
@@ -62,6 +71,7 @@ int run(const std::vector<std::string>& args)
     std::optional<QGuiApplication> app;
     if (!options.pdfPath.empty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietQtMessages);
         app.emplace(qtArgc, qtArgv);
     }
 
