@@ -282,9 +282,12 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
         if (startPdfPage) {
             ui.setPrinter([&options, &startPdfPage] { return startPdfPage(options.pdfPath, options.paper); });
         }
+        // Messages of the printing are about the page: they name the PDF file.
+        ui.setSubject(options.pdfPath, options.pdfPath);
         if (!commands.printTarget()) {
             status = 1;
         }
+        ui.clearSubject();
     }
     return status;
 }

@@ -481,4 +481,13 @@ TEST_F(ReportToolTest, PdfPrintsTheLastTargetAsPrintTargetDoes)
     failing = true;
     EXPECT_EQ(runReport(options, canvas, unused, out, err, maker), 1);
     EXPECT_EQ(err.str(), "quillrow-report: Cannot save t.pdf: No space left on device\n");
+
+    // A last file without shots: the page is printed with a message that names it.
+    err.str("");
+    failing = false;
+    options.files = {dir.write("h.qrw", "Header only\r\n")};
+    runReport(options, canvas, unused, out, err, maker);
+    EXPECT_EQ(record.endDocuments, 3);
+    const std::string messages = err.str();
+    EXPECT_NE(messages.find("quillrow-report: t.pdf: No shot file opened!\n"), std::string::npos) << messages;
 }
