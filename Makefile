@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 # What building and running needs.
 RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins
 # What the tests and benchmarks need on top.
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev poppler-utils
 # The tests also run under a locale with a decimal comma.
 TEST_LOCALE := de_DE.UTF-8
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -62,7 +63,11 @@ public:
         return name;
     }
     std::optional<std::string> saveFileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    std::unique_ptr<PrinterPage> printDialog() override { return nullptr; }
+    // There is no print dialog to show, and no printer unless one is given (setPrinter).
+    bool choosePrinter(PrintDialogKind) override { return false; }
+    std::unique_ptr<PrinterPage> startPage() override { return printer_ ? printer_() : nullptr; }
+    // The printer of startPage(): each call makes a new page.
+    void setPrinter(std::function<std::unique_ptr<PrinterPage>()> newPage) { printer_ = std::move(newPage); }
     ResultsWindow& resultsWindow() override { return results_; }
     ResultsWindow* existingResultsWindow() override { return &results_; }
     bool askYesNo(const std::string&, const std::string&) override { return false; }
@@ -82,6 +87,7 @@ private:
     std::string subjectOpened_;
     std::deque<std::string> names_;
     MemoryResultsWindow results_;
+    std::function<std::unique_ptr<PrinterPage>()> printer_;
 };
 
 } // namespace quillrow

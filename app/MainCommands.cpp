@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/HelpTexts.h"
+#include "app/Printing.h"
 #include "core/Fliers.h"
 #include "core/GroupStatistics.h"
 #include "core/MagicNumber.h"
@@ -233,6 +234,38 @@ void MainCommands::writeBitmapTo(const std::string& target, const std::string& g
         return;
     }
     ui_.messageBox(error, "", MessageIcon::Exclamation);
+}
+
+bool MainCommands::printTarget()
+{
+    const std::unique_ptr<PrinterPage> page = startPrintedPage(ui_, PrintDialogKind::PrinterSetup);
+    if (!page) {
+        return false;
+    }
+    if (const auto refused = refusedPage(*page, g_.gFileName)) {
+        ui_.messageBox(*refused, "", MessageIcon::Exclamation);
+        return false;
+    }
+    PrinterPage& paper = *page;
+    paper.setLineWidth(printerLineWidth_);
+    // The page is laid out as the screen's surface, with the paper's width and height.
+    const TargetGeometry geometry = TargetGeometry::of(paper, m_, g_.gTwipsPerUnit);
+    drawGrid(paper, geometry);
+    if (g_.gShotCount <= 0) {
+        ui_.messageBox(kNoShotFileOpened, "", MessageIcon::Exclamation);
+    } else if (const std::optional<TargetPoint> mean = drawShots(paper, g_, geometry)) {
+        drawCross(paper, geometry, *mean);
+    }
+    paper.setDrawColor(kBlack);
+    paper.setCurrentX(paper.printableLeft());
+    paper.setCurrentY(paper.printableTop());
+    paper.printText(g_.gMessage);
+    return finishPage(paper, ui_);
+}
+
+void MainCommands::printerSetup()
+{
+    ui_.choosePrinter(PrintDialogKind::PrinterSetup);
 }
 
 void MainCommands::displayTarget()

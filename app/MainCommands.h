@@ -65,6 +65,13 @@ public:
     void saveBitmap();
     // Save .bmp As: always through a dialog, proposing the name derived from gFileName.
     void saveBitmapAs();
+    // Print Target: the grid, the shots and the cross on the kept mean as of now, and
+    // gMessage, on one page of the printer chosen last (else the default printer, else the
+    // one chosen in the print dialog shown then). Changes no state. True when the page was
+    // printed; a failure has been reported.
+    bool printTarget();
+    // Printer Setup...: the print dialog, whose choice every later page takes.
+    void printerSetup();
 
     // Run menu and the Go button
     void displayTarget();

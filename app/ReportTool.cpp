@@ -121,6 +121,7 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
 {
     ReportOptions options;
     bool optionsEnded = false;
+    bool paperGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.empty()) {
@@ -144,6 +145,24 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
             if (options.bitmapPath.empty()) {
                 return UsageError{"--bmp needs the name of the bitmap to write"};
             }
+        } else if (arg == "--pdf") {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                return UsageError{"--pdf needs the name of the PDF file to write"};
+            }
+            options.pdfPath = args[++i];
+        } else if (arg == "--paper") {
+            if (i + 1 == args.size()) {
+                return UsageError{"--paper needs a paper: letter or a4"};
+            }
+            if (args[i + 1] == "letter") {
+                options.paper = Paper::Letter;
+            } else if (args[i + 1] == "a4") {
+                options.paper = Paper::A4;
+            } else {
+                return UsageError{"--paper " + args[i + 1] + ": the paper must be letter or a4"};
+            }
+            paperGiven = true;
+            ++i;
         } else if (arg == "--scale") {
             if (i + 1 == args.size()) {
                 return UsageError{"--scale needs a scale: 1/4, 1/2, 1, 2 or 4"};
@@ -163,6 +182,9 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
             return UsageError{"unknown option " + arg};
         }
     }
+    if (paperGiven && options.pdfPath.empty()) {
+        return UsageError{"--paper is the paper of --pdf, which is not given"};
+    }
     if (options.files.empty()) {
         return UsageError{"no group file given"};
     }
@@ -181,12 +203,18 @@ std::optional<UsageError> checkReportOutputs(const ReportOptions& options)
             return UsageError{*problem};
         }
     }
+    if (!options.pdfPath.empty()) {
+        if (auto problem = checkOutputFile("--pdf", options.pdfPath, ".pdf", options.files)) {
+            return UsageError{*problem};
+        }
+    }
     return std::nullopt;
 }
 
 const char* reportUsage()
 {
-    return "Usage: quillrow-report [--cm] [--scale S] [--caliber C] [--open-only] [--bmp OUT.bmp] FILE...\n"
+    return "Usage: quillrow-report [--cm] [--scale S] [--caliber C] [--open-only] [--bmp OUT.bmp]\n"
+           "                       [--pdf OUT.pdf [--paper letter|a4]] FILE...\n"
            "Analyses each group file as the Go button does and prints its report.\n"
            "  --cm           read and report in centimetres\n"
            "  --scale S      draw one unit S units long: 1/4, 1/2, 1 (life size), 2 or 4\n"
@@ -194,11 +222,14 @@ const char* reportUsage()
            "                 .451 .458, \"5 mm\" \"5.5 mm\" ... \"10 mm\", or a diameter:\n"
            "                 millimetres above 1, inches up to 1 (\"5.56\", \".17\")\n"
            "  --open-only    stop after opening (no flier identification)\n"
-           "  --bmp OUT.bmp  save the target after the last file as a Windows bitmap\n";
+           "  --bmp OUT.bmp  save the target after the last file as a Windows bitmap\n"
+           "  --pdf OUT.pdf  print the target page of the last file to a PDF file, as Print\n"
+           "                 Target prints it: the grid, the shots and the report\n"
+           "  --paper P      the paper of --pdf: letter (the default) or a4\n";
 }
 
 int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
-              std::ostream& err)
+              std::ostream& err, const PdfPageMaker& startPdfPage)
 {
     ProgramState state;
     HeadlessUi ui(err, "quillrow-report");
@@ -246,6 +277,17 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
             ui.messageBox(error, "", MessageIcon::Exclamation);
             status = 1;
         }
+    }
+    if (!options.pdfPath.empty()) {
+        if (startPdfPage) {
+            ui.setPrinter([&options, &startPdfPage] { return startPdfPage(options.pdfPath, options.paper); });
+        }
+        // Messages of the printing are about the page: they name the PDF file.
+        ui.setSubject(options.pdfPath, options.pdfPath);
+        if (!commands.printTarget()) {
+            status = 1;
+        }
+        ui.clearSubject();
     }
     return status;
 }

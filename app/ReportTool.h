@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,13 +11,19 @@
 #include "view/BitmapExport.h"
 #include "view/Canvas.h"
 #include "view/DisplayScale.h"
+#include "view/PrinterPage.h"
 
 namespace quillrow {
+
+// The paper of a printed target page.
+enum class Paper { Letter, A4 };
 
 struct ReportOptions {
     bool centimetres = false;         // --cm
     bool openOnly = false;            // --open-only
     std::string bitmapPath;           // --bmp OUT.bmp
+    std::string pdfPath;              // --pdf OUT.pdf
+    Paper paper = Paper::Letter;      // --paper letter|a4
     std::optional<ScaleOption> scale; // --scale 1/4|1/2|1|2|4
     std::string caliber;              // --caliber NAME|VALUE, checked to be drawable
     std::vector<std::string> files;
@@ -42,12 +49,16 @@ std::optional<UsageError> checkReportOutputs(const ReportOptions& options);
 
 const char* reportUsage();
 
+// A new page printed to the PDF file path on the paper given.
+using PdfPageMaker = std::function<std::unique_ptr<PrinterPage>(const std::string& path, Paper paper)>;
+
 // Runs Open and Go's analysis on each file in turn, with the very commands of the main
 // window, and writes each file's final report to out. Message boxes become one line each
 // on err, naming the file they are about; whatever escapes the analysis of one file is
-// reported and the next file follows. Returns the exit status: 0 when every file was
-// analysed, 1 when a file could not be read or the bitmap not saved.
+// reported and the next file follows. With --pdf, Print Target then prints the last
+// file's target on a page of startPdfPage. Returns the exit status: 0 when every file was
+// analysed, 1 when a file could not be read or the bitmap or PDF file not written.
 int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
-              std::ostream& err);
+              std::ostream& err, const PdfPageMaker& startPdfPage = {});
 
 } // namespace quillrow

@@ -14,6 +14,12 @@ class ScannerCommands;
 
 enum class MessageIcon { Exclamation, Information };
 
+// Which choices the print dialog offers. Printing to a PDF file is offered by both.
+enum class PrintDialogKind {
+    PrinterSetup,   // no choice to print a selection (Printer Setup, Print Target)
+    DefaultOptions, // the dialog's own default choices (the results window's Print)
+};
+
 inline constexpr const char* kAppTitle = "Quillrow";
 
 // One choice of a file dialog's filter list, e.g. {"Group Files (*.qrw)", "*.qrw"}.
@@ -44,8 +50,12 @@ public:
     virtual std::optional<std::string> openFileDialog(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> saveFileDialog(const FileDialogRequest& request) = 0;
 
-    // Shows the print dialog; the page of the chosen printer, or nothing when cancelled.
-    virtual std::unique_ptr<PrinterPage> printDialog() = 0;
+    // Shows the print dialog and remembers the printer chosen for every later page, in
+    // place of the one chosen before; false when it was cancelled.
+    virtual bool choosePrinter(PrintDialogKind kind) = 0;
+    // A new page on the printer chosen last, else on the system's default printer; nothing
+    // when there is neither.
+    virtual std::unique_ptr<PrinterPage> startPage() = 0;
 
     // The results window, created (hidden, at its start layout) on first reference.
     virtual ResultsWindow& resultsWindow() = 0;

@@ -25,6 +25,12 @@ inline bool isKept(char flag)
     return flag == kKept;
 }
 
+// A point of the target in measurement units: X to the right, Y upward.
+struct TargetPoint {
+    double x = 0;
+    double y = 0;
+};
+
 // Program-wide state shared by every window. Lengths of shots are in the current
 // measurement unit (inch while gEnglishUnits, else centimetre); display lengths in
 // display units (1/1440 inch).

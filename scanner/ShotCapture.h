@@ -6,12 +6,6 @@
 
 namespace quillrow {
 
-// A point of the target in measurement units: X to the right, Y upward.
-struct TargetPoint {
-    double x = 0;
-    double y = 0;
-};
-
 // What a left click on the scanned image came to.
 enum class CaptureOutcome {
     Stored,        // the shot is held at index gShotCount - 1

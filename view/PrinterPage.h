@@ -11,12 +11,23 @@ namespace quillrow {
 class PrinterPage : public Canvas {
 public:
     virtual void setFont(const std::string& family, double points) = 0;
-    // Vertical print position of the next text, display units from the top of the page.
+    // Print position of the next text, display units from the left and top of the page.
+    virtual void setCurrentX(double displayUnits) = 0;
     virtual void setCurrentY(double displayUnits) = 0;
-    // Prints text from the left edge at the current position; "\r\n" starts a new line.
+    // Prints text from the current position; "\r\n" starts a new line at the same left edge.
     virtual void printText(const std::string& text) = 0;
     // Sends the page to the printer. False when printing failed.
     virtual bool endDocument() = 0;
+
+    // The top left corner of the area the printer can print on (inside its hardware
+    // margins), display units from the paper's corner.
+    virtual double printableLeft() const = 0;
+    virtual double printableTop() const = 0;
+    // The file that the page will be written to when it is printed to a file, else empty.
+    virtual std::string outputFile() const = 0;
+    // Once endDocument() has failed: a message for the user that names the reason (and the
+    // file, for a page printed to a file). Empty when no reason is known.
+    virtual std::string failure() const = 0;
 };
 
 } // namespace quillrow

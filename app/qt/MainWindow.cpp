@@ -225,6 +225,8 @@ void MainWindow::createActions()
     connectCommand(mnuOpen_, &MainCommands::open);
     connectCommand(mnuSave_, &MainCommands::save);
     connectCommand(mnuSaveAs_, &MainCommands::saveAs);
+    connect(mnuPrint_, &QAction::triggered, this, [this] { run([this] { commands_->printTarget(); }); });
+    connectCommand(mnuPrintSetup_, &MainCommands::printerSetup);
     connectCommand(mnuEmbold_, &MainCommands::emboldTarget);
     connectCommand(mnuDebold_, &MainCommands::deboldTarget);
     connectCommand(mnuRecenter_, &MainCommands::recalculateAndRecenter);

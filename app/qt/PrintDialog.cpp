@@ -1,21 +1,37 @@
 #include "app/qt/PrintDialog.h"
 
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "view/qt/PdfFilePage.h"
 #include "view/qt/QtPrinterPage.h"
 
 namespace quillrow {
 
-std::unique_ptr<PrinterPage> showPrintDialog(QWidget* parent)
+void setPrintDialogOptions(QPrintDialog& dialog, PrintDialogKind kind)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get(), parent);
-    if (dialog.exec() != QDialog::Accepted) {
-        return nullptr;
+    if (kind == PrintDialogKind::PrinterSetup) {
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     }
-    printer->setFullPage(true);
-    return std::make_unique<QtPrinterPage>(std::move(printer));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+}
+
+bool showPrintDialog(QPrinter& printer, PrintDialogKind kind, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    setPrintDialogOptions(dialog, kind);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::unique_ptr<PrinterPage> startPageOn(QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        return std::make_unique<PdfFilePage>(QFile::encodeName(printer.outputFileName()).toStdString(),
+                                             printer.pageLayout(), printer.resolution());
+    }
+    printer.setFullPage(true);
+    return std::make_unique<QtPrinterPage>(printer);
 }
 
 } // namespace quillrow

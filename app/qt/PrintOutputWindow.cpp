@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Printing.h"
 #include "app/qt/GuardedCommand.h"
 #include "view/Units.h"
 #include "view/qt/QtPrinterPage.h"
@@ -153,18 +154,24 @@ int PrintOutputWindow::textHeight(const std::string& text) const
 
 void PrintOutputWindow::print()
 {
-    std::unique_ptr<PrinterPage> page = ui_.printDialog();
+    // The dialog each time; its choice is remembered for the target's pages too.
+    if (!ui_.choosePrinter(PrintDialogKind::DefaultOptions)) {
+        return;
+    }
+    const std::unique_ptr<PrinterPage> page = ui_.startPage();
     if (!page) {
+        ui_.messageBox(kNoPrinter, "", MessageIcon::Exclamation);
+        return;
+    }
+    if (const auto refused = refusedPage(*page, g_.gFileName)) {
+        ui_.messageBox(*refused, "", MessageIcon::Exclamation);
         return;
     }
     page->setFont("Courier", 10);
     // The height in the window's pixels is used as that many display units on paper.
     page->setCurrentY(textHeight(g_.gMessage));
     page->printText(g_.gMessage);
-    if (!page->endDocument()) {
-        ui_.messageBox("Cannot print: the printer did not accept the page. Check the printer and try again.",
-                       "", MessageIcon::Exclamation);
-    }
+    finishPage(*page, ui_);
 }
 
 } // namespace quillrow

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStringList>
 
 #include "app/qt/MessageDialog.h"
@@ -112,9 +114,29 @@ std::optional<std::string> QtUserInterface::saveFileDialog(const FileDialogReque
     return runFileDialog(dialogParent_, request, QFileDialog::AcceptSave);
 }
 
-std::unique_ptr<PrinterPage> QtUserInterface::printDialog()
+bool QtUserInterface::choosePrinter(PrintDialogKind kind)
 {
-    return showPrintDialog(dialogParent_);
+    // The dialog starts from the choices made last; cancelling it leaves them as they were.
+    const bool chosenBefore = printer_ != nullptr;
+    auto printer = chosenBefore ? std::move(printer_) : std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const bool accepted = showPrintDialog(*printer, kind, dialogParent_);
+    if (accepted || chosenBefore) {
+        printer_ = std::move(printer);
+    }
+    return accepted;
+}
+
+std::unique_ptr<PrinterPage> QtUserInterface::startPage()
+{
+    if (printer_) {
+        return startPageOn(*printer_);
+    }
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        return nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setFullPage(true);
+    return std::make_unique<QtPrinterPage>(std::move(printer));
 }
 
 ResultsWindow& QtUserInterface::resultsWindow()

@@ -3,9 +3,12 @@
 #include <QImage>
 #include <QPointer>
 
+#include <memory>
+
 #include "app/UserInterface.h"
 #include "core/ShotGroupState.h"
 
+class QPrinter;
 class QWidget;
 
 namespace quillrow {
@@ -27,7 +30,8 @@ public:
     void messageBox(const std::string& text, const std::string& title, MessageIcon icon) override;
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
-    std::unique_ptr<PrinterPage> printDialog() override;
+    bool choosePrinter(PrintDialogKind kind) override;
+    std::unique_ptr<PrinterPage> startPage() override;
     ResultsWindow& resultsWindow() override;
     ResultsWindow* existingResultsWindow() override;
     bool askYesNo(const std::string& text, const std::string& title) override;
@@ -46,6 +50,7 @@ private:
     QPointer<PrintOutputWindow> results_;
     QPointer<ShotScannerWindow> scanner_; // made at the first visit, hidden between visits
     QImage scan_;                         // the image of the coming visit
+    std::unique_ptr<QPrinter> printer_;   // the printer chosen last in a print dialog
 };
 
 } // namespace quillrow

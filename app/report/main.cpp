@@ -1,7 +1,13 @@
 // quillrow-report: the analysis of the Go button for many group files, without a window.
 
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,12 +15,31 @@
 #include "app/ReportTool.h"
 #include "view/WindowLayout.h"
 #include "view/qt/ImageCanvas.h"
+#include "view/qt/PdfFilePage.h"
 
 namespace {
 
 // The target surface is pictured at its design size, as the main window shows it at 96
 // dots per inch.
 constexpr double kScreenDpi = 96;
+// The resolution of a printed page, as a high-resolution printer prints.
+constexpr int kPrinterDpi = 1200;
+
+std::unique_ptr<quillrow::PrinterPage> pdfPage(const std::string& path, quillrow::Paper paper)
+{
+    const QPageSize size(paper == quillrow::Paper::A4 ? QPageSize::A4 : QPageSize::Letter);
+    const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return std::make_unique<quillrow::PdfFilePage>(path, layout, kPrinterDpi);
+}
+
+// Qt's own notes (such as a missing runtime folder of the offscreen platform) are no
+// messages of this program: standard error carries only lines about the files.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::cerr << "quillrow-report: " << quillrow::escapeControlCharacters(message.toStdString()) << '\n';
+    }
+}
 
 int usageError(const std::string& message)
 {
@@ -38,13 +63,25 @@ int run(const std::vector<std::string>& args)
         return usageError(problem->message);
     }
 
+    // Text on a printed page needs the fonts of a GUI application; it never shows a window.
+    // Qt sees only the program's name: a file called "-platform" is no option of Qt's.
+    static char programName[] = "quillrow-report";
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    std::optional<QGuiApplication> app;
+    if (!options.pdfPath.empty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietQtMessages);
+        app.emplace(qtArgc, qtArgv);
+    }
+
     const double scale = quillrow::kTargetDesignSize - quillrow::kSurfaceScaleMargin;
     const int pixels = quillrow::surfacePicturePixels(quillrow::kTargetDesignSize, kScreenDpi);
     quillrow::ImageCanvas target(scale, scale, QSize(pixels, pixels));
     const quillrow::BitmapSaver saveBitmap = [&target](const std::string& path, std::string& error) {
         return target.saveBmp(path, error);
     };
-    return quillrow::runReport(options, target, saveBitmap, std::cout, std::cerr);
+    return quillrow::runReport(options, target, saveBitmap, std::cout, std::cerr, pdfPage);
 }
 
 } // namespace
@@ -52,7 +89,7 @@ int run(const std::vector<std::string>& args)
 int main(int argc, char* argv[])
 {
     try {
-        return run(std::vector<std::string>(argv + 1, argv + argc));
+        return run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     } catch (const std::exception& e) {
         std::cerr << "quillrow-report: stopped: " << quillrow::escapeControlCharacters(e.what()) << '\n';
     } catch (...) {

@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,9 @@ TEST_F(ReportProgram, UsageErrorsExitWithTwoBeforeTouchingAnything)
         {"control characters in a usage error",
          {"--bmp", "x\ny\x1b[2J", "a.qrw"},
          "--bmp x\\x0Ay\\x1B[2J: the name"},
+        {"--pdf *.qrw as the shell expands it", {"--pdf", "a.qrw", "b.qrw"}, "the name must end in \".pdf\""},
+        {"--paper without --pdf", {"--paper", "a4", "a.qrw"}, "--paper is the paper of --pdf"},
+        {"an unknown paper", {"--pdf", "t.pdf", "--paper", "legal", "a.qrw"}, "the paper must be letter or a4"},
     };
     const std::string before = TempDir::read(a);
     for (const auto& c : cases) {
@@ -167,6 +173,159 @@ TEST_F(ReportProgram, UsageErrorsExitWithTwoBeforeTouchingAnything)
     }
     EXPECT_EQ(TempDir::read(a), before);
     EXPECT_EQ(dir.listing(), "a.qrw b.qrw");
+}
+
+// The pixels of a PPM picture (P6, 8 bits) as pdftoppm writes it.
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::string rgb;
+
+    static Raster read(const std::string& file)
+    {
+        Raster raster;
+        const std::string bytes = TempDir::read(file);
+        std::istringstream header(bytes);
+        std::string magic;
+        int maximum = 0;
+        header >> magic >> raster.width >> raster.height >> maximum;
+        if (magic != "P6" || maximum != 255 || raster.width <= 0 || raster.height <= 0) {
+            return {};
+        }
+        const auto start = static_cast<size_t>(header.tellg()) + 1;
+        raster.rgb = bytes.substr(start);
+        if (raster.rgb.size() != static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height) * 3) {
+            return {};
+        }
+        return raster;
+    }
+    int channel(int x, int y, int c) const
+    {
+        return static_cast<unsigned char>(rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                               static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)]);
+    }
+    // How red a pixel is (0 white or black, 255 pure red), and how dark (0 white or red).
+    int redness(int x, int y) const { return std::max(0, channel(x, y, 0) - channel(x, y, 1)); }
+    int darkness(int x, int y) const
+    {
+        return 255 - std::max({channel(x, y, 0), channel(x, y, 1), channel(x, y, 2)});
+    }
+};
+
+// Centres of the runs of columns in row y where weight(x) > 0, each weighted by its pixels.
+template <typename Weight> std::vector<double> runCentres(int from, int to, Weight weight)
+{
+    std::vector<double> centres;
+    double sum = 0;
+    double moment = 0;
+    for (int x = from; x <= to; ++x) {
+        const int w = x < to ? weight(x) : 0;
+        if (w > 0) {
+            sum += w;
+            moment += static_cast<double>(w) * x;
+        } else if (sum > 0) {
+            centres.push_back(moment / sum);
+            sum = 0;
+            moment = 0;
+        }
+    }
+    return centres;
+}
+
+bool havePdftoppm()
+{
+    return std::system("command -v pdftoppm >/dev/null 2>&1") == 0;
+}
+
+TEST_F(ReportProgram, PrintsTheTargetPageToPdfAtScale)
+{
+    if (!havePdftoppm()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed: the printed page cannot be looked at";
+    }
+    // Four shots a unit and a half from the origin on both axes: their centres lie half way
+    // between grid lines, and the group centre is the origin.
+    dir.write("g.qrw", "Four\r\n1.5, 1.5\r\n-1.5, 1.5\r\n1.5, -1.5\r\n-1.5, -1.5\r\n");
+    const struct {
+        const char* scale;
+        const char* paper;
+        double pageWidth; // pixels at 300 dots per inch
+        double pageHeight;
+        double spacing; // pixels between grid lines
+    } cases[] = {
+        {"1", "letter", 2550, 3300, 300},
+        {"2", "a4", 595 / 72.0 * 300, 842 / 72.0 * 300, 600}, // A4 is 595 x 842 points in PDF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const Outcome outcome =
+            run({"--caliber", ".308", "--scale", c.scale, "--pdf", "Target.PDF", "--paper", c.paper, "g.qrw"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_NE(outcome.out.find("Number of Shots: 4"), std::string::npos);
+        const std::string command = "pdftoppm -r 300 -singlefile '" + dir.file("Target.PDF") + "' '" +
+                                    dir.file("page") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const Raster page = Raster::read(dir.file("page.ppm"));
+        // A4 is no whole number of pixels: pdftoppm rounds the page up.
+        ASSERT_NEAR(page.width, c.pageWidth, 1);
+        ASSERT_NEAR(page.height, c.pageHeight, 1);
+
+        // A row near the bottom that no horizontal grid line crosses: only vertical lines.
+        int row = page.height - 20;
+        const auto redInRow = [&page](int y) {
+            int count = 0;
+            for (int x = 0; x < page.width; ++x) {
+                count += page.redness(x, y) > 0 ? 1 : 0;
+            }
+            return count;
+        };
+        while (redInRow(row) > page.width / 10) {
+            --row;
+        }
+        const std::vector<double> lines =
+            runCentres(0, page.width, [&page, row](int x) { return page.redness(x, row); });
+        ASSERT_GE(lines.size(), 3u);
+        for (size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_NEAR(lines[i] - lines[i - 1], c.spacing, 0.5) << "between lines " << i - 1 << " and " << i;
+        }
+        // The origin, in the middle of the page, lies on a line.
+        EXPECT_NEAR(std::remainder(lines[0] - page.width / 2.0, c.spacing), 0, 1.0);
+
+        // The shot up and to the right: a circle of 0.154 inch (46.2 pixels at life size).
+        const double scale = c.spacing / 300;
+        const int cx = static_cast<int>(std::lround(page.width / 2.0 + 1.5 * c.spacing));
+        const int cy = static_cast<int>(std::lround(page.height / 2.0 - 1.5 * c.spacing));
+        const double radius = 46.2 * scale;
+        const int reach = static_cast<int>(radius * 1.5);
+        const std::vector<double> across =
+            runCentres(cx - reach, cx + reach, [&page, cy](int x) { return page.darkness(x, cy); });
+        const std::vector<double> down =
+            runCentres(cy - reach, cy + reach, [&page, cx](int y) { return page.darkness(cx, y); });
+        ASSERT_EQ(across.size(), 2u);
+        ASSERT_EQ(down.size(), 2u);
+        EXPECT_NEAR((across[1] - across[0]) / 2, radius, 1.0);
+        EXPECT_NEAR((down[1] - down[0]) / 2, radius, 1.0);
+        EXPECT_NEAR((across[1] + across[0]) / 2, cx, 1.0);
+    }
+}
+
+TEST_F(ReportProgram, APdfThatCannotBeWrittenLeavesWhatWasThere)
+{
+    dir.write("g.qrw", "G\r\n0, 0\r\n1, 1\r\n");
+    const std::string readOnly = dir.write("ro.pdf", "old page");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    fs::create_directory(dir.file("folder.pdf"));
+
+    const Outcome outcome = run({"g.qrw", "--pdf", "ro.pdf"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "quillrow-report: Cannot save ro.pdf: Permission denied\n");
+    EXPECT_NE(outcome.out.find("Number of Shots: 2"), std::string::npos);
+    EXPECT_EQ(TempDir::read(readOnly), "old page");
+
+    const Outcome folder = run({"g.qrw", "--pdf", "folder.pdf"});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("--pdf folder.pdf: a folder"), std::string::npos) << folder.err;
+    EXPECT_EQ(dir.listing(), "folder.pdf g.qrw ro.pdf");
 }
 
 TEST_F(ReportProgram, APictureOverAnInputIsRefusedHoweverItIsSpelt)

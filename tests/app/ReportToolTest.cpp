@@ -4,16 +4,22 @@
 
 #include <filesystem>
 #include <new>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/ReportTool.h"
 #include "files/GroupFile.h"
 #include "support/RecordingCanvas.h"
+#include "support/RecordingPage.h"
 #include "support/TempDir.h"
 
 using namespace quillrow;
+using quillrow::testing::PageRecord;
 using quillrow::testing::RecordingCanvas;
+using quillrow::testing::RecordingPage;
 using quillrow::testing::TempDir;
 
 TEST(ReportArguments, ParsesOptionsAndFiles)
@@ -378,4 +384,110 @@ TEST_F(ReportToolTest, UnitThenScaleThenCaliberWhateverTheOrderGiven)
         EXPECT_EQ(radii, std::vector<double>(3, c.radius));
         EXPECT_NE(out.str().find("Number of Shots: 3\r\n"), std::string::npos);
     }
+}
+
+TEST(ReportArguments, PdfAndItsPaper)
+{
+    const auto parsed = parseReportArguments({"--pdf", "out.pdf", "a.qrw"});
+    ASSERT_TRUE(std::holds_alternative<ReportOptions>(parsed));
+    EXPECT_EQ(std::get<ReportOptions>(parsed).pdfPath, "out.pdf");
+    EXPECT_EQ(std::get<ReportOptions>(parsed).paper, Paper::Letter);
+
+    const auto a4 = parseReportArguments({"--paper", "a4", "a.qrw", "--pdf", "out.pdf"});
+    ASSERT_TRUE(std::holds_alternative<ReportOptions>(a4));
+    EXPECT_EQ(std::get<ReportOptions>(a4).paper, Paper::A4);
+    const auto letter = parseReportArguments({"--pdf", "out.pdf", "--paper", "letter", "a.qrw"});
+    ASSERT_TRUE(std::holds_alternative<ReportOptions>(letter));
+    EXPECT_EQ(std::get<ReportOptions>(letter).paper, Paper::Letter);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } wrong[] = {
+        {{"--pdf"}, "--pdf needs the name of the PDF file to write"},
+        {{"--pdf", "", "a.qrw"}, "--pdf needs the name of the PDF file to write"},
+        {{"--paper", "a4", "a.qrw"}, "--paper is the paper of --pdf, which is not given"},
+        {{"--pdf", "o.pdf", "--paper", "A4", "a.qrw"}, "--paper A4: the paper must be letter or a4"},
+        {{"--pdf", "o.pdf", "a.qrw", "--paper"}, "--paper needs a paper: letter or a4"},
+    };
+    for (const auto& c : wrong) {
+        const auto refused = parseReportArguments(c.args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(refused)) << c.message;
+        EXPECT_EQ(std::get<UsageError>(refused).message, c.message);
+    }
+}
+
+TEST(ReportOutputs, APdfNameMustEndInPdfAndBeNoInput)
+{
+    TempDir dir;
+    const std::string a = dir.write("a.qrw", "A\r\n1, 1\r\n");
+    const std::string oddInput = dir.write("group.pdf", "G\r\n1, 1\r\n");
+    std::filesystem::create_directory(dir.file("folder.pdf"));
+    const struct {
+        const char* name;
+        std::string pdf;
+        std::string problem;
+    } cases[] = {
+        {"a new file", dir.file("OUT.Pdf"), ""},
+        {"another extension", dir.file("out.ps"), "--pdf " + dir.file("out.ps") + ": the name must end in \".pdf\""},
+        {"an input",
+         dir.path() + "/./group.pdf",
+         "--pdf " + dir.path() + "/./group.pdf is the input file " + oddInput + ": it would be overwritten"},
+        {"a folder", dir.file("folder.pdf"), "--pdf " + dir.file("folder.pdf") + ": a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportOptions options;
+        options.files = {a, oddInput};
+        options.pdfPath = c.pdf;
+        const auto problem = checkReportOutputs(options);
+        EXPECT_EQ(problem ? problem->message : "", c.problem);
+    }
+}
+
+TEST_F(ReportToolTest, PdfPrintsTheLastTargetAsPrintTargetDoes)
+{
+    const std::string group = dir.write("g.qrw", "G\r\n1, 1\r\n3, 1\r\n2, 4\r\n");
+    ReportOptions options;
+    options.files = {group};
+    options.pdfPath = "t.pdf";
+    options.paper = Paper::A4;
+    PageRecord record;
+    std::vector<std::pair<std::string, Paper>> asked;
+    bool failing = false;
+    const PdfPageMaker maker = [&](const std::string& path, Paper paper) -> std::unique_ptr<PrinterPage> {
+        asked.emplace_back(path, paper);
+        auto page = std::make_unique<RecordingPage>(record, 11906, 16838);
+        if (failing) {
+            page->failingWith("Cannot save t.pdf: No space left on device");
+        }
+        return page;
+    };
+    const BitmapSaver unused = [](const std::string&, std::string&) { return true; };
+    EXPECT_EQ(runReport(options, canvas, unused, out, err, maker), 0);
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "t.pdf");
+    EXPECT_EQ(asked[0].second, Paper::A4);
+    EXPECT_EQ(record.endDocuments, 1);
+    // The group is centred on the page as on the screen after Go: its mean (2, 2) in the middle.
+    const auto circles = record.of(RecordingCanvas::Kind::Circle);
+    ASSERT_EQ(circles.size(), 4u);
+    EXPECT_EQ(circles[1].x1, 11906 / 2.0 - 1440);
+    EXPECT_EQ(circles[1].y1, 16838 / 2.0 + 1440);
+    ASSERT_EQ(record.texts.size(), 1u);
+    EXPECT_EQ(record.texts[0].text, out.str());
+
+    failing = true;
+    EXPECT_EQ(runReport(options, canvas, unused, out, err, maker), 1);
+    EXPECT_EQ(err.str(), "quillrow-report: Cannot save t.pdf: No space left on device\n");
+
+    // A last file without shots: the page is printed with a message that names it.
+    err.str("");
+    failing = false;
+    options.files = {dir.write("h.qrw", "Header only\r\n")};
+    runReport(options, canvas, unused, out, err, maker);
+    EXPECT_EQ(record.endDocuments, 3);
+    const std::string messages = err.str();
+    EXPECT_NE(messages.find("quillrow-report: t.pdf: No shot file opened!\n"), std::string::npos) << messages;
 }

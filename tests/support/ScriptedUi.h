@@ -39,10 +39,28 @@ public:
         saveRequests.push_back(request);
         return next();
     }
-    // Tests that print hand a page over in printerPage; without one the dialog is cancelled.
-    std::unique_ptr<PrinterPage> printDialog() override
+    // The print dialog is accepted when a page is handed over in printerPage, unless
+    // printDialogAnswers says otherwise (taken in turn); an accepted dialog chooses a printer.
+    bool choosePrinter(PrintDialogKind kind) override
     {
         ++printDialogs;
+        printDialogKinds.push_back(kind);
+        bool accepted = printerPage != nullptr;
+        if (!printDialogAnswers.empty()) {
+            accepted = printDialogAnswers.front();
+            printDialogAnswers.pop_front();
+        }
+        printerChosen = printerChosen || accepted;
+        return accepted;
+    }
+    // The page handed over in printerPage, once a printer was chosen or while the system
+    // has a default printer (defaultPrinter); else nothing.
+    std::unique_ptr<PrinterPage> startPage() override
+    {
+        ++pagesStarted;
+        if (!printerChosen && !defaultPrinter) {
+            return nullptr;
+        }
         return std::move(printerPage);
     }
     ResultsWindow& resultsWindow() override
@@ -101,6 +119,11 @@ public:
     std::unique_ptr<MemoryResultsWindow> results;
     int resultsCreated = 0;
     int printDialogs = 0;
+    std::vector<PrintDialogKind> printDialogKinds;
+    std::deque<bool> printDialogAnswers;
+    bool printerChosen = false;
+    bool defaultPrinter = false;
+    int pagesStarted = 0;
     std::unique_ptr<PrinterPage> printerPage;
     std::vector<ShownMessage> questions;
     std::deque<bool> yesNoAnswers;

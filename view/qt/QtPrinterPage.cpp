@@ -46,14 +46,29 @@ QString textFromBytes(const std::string& bytes)
 }
 
 QtPrinterPage::QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer)
-    : printer_(std::move(printer)), device_(printer_.get()), font_(reportFont())
+    : ownedPrinter_(std::move(printer)), device_(ownedPrinter_.get()), font_(reportFont())
 {
+    preparePrinter(*ownedPrinter_);
+}
+
+QtPrinterPage::QtPrinterPage(QPagedPaintDevice& printer) : device_(&printer), font_(reportFont())
+{
+    preparePrinter(printer);
+}
+
+void QtPrinterPage::preparePrinter(QPagedPaintDevice& printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    // The hardware margins, in points of 20 display units, before the layout drops its margins.
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF hardware = layout.minimumMargins();
+    printableLeft_ = std::max(0.0, hardware.left()) * kUnitsPerPoint;
+    printableTop_ = std::max(0.0, hardware.top()) * kUnitsPerPoint;
     // Full-page mode puts the origin at the paper's corner and ignores a printer's
     // minimum margins.
-    QPageLayout layout = printer_->pageLayout();
     layout.setMode(QPageLayout::FullPageMode);
     layout.setMargins(QMarginsF(0, 0, 0, 0));
-    printer_->setPageLayout(layout);
+    printer.setPageLayout(layout);
 }
 
 QtPrinterPage::QtPrinterPage(QImage& sheet) : device_(&sheet), font_(reportFont()) {}
@@ -86,6 +101,7 @@ bool QtPrinterPage::ready()
     }
     if (!painter_.begin(device_)) {
         failed_ = true;
+        failure_ = "Cannot print: the printer could not start the page. Check the printer and try again.";
         return false;
     }
     started_ = true;
@@ -166,7 +182,7 @@ void QtPrinterPage::printText(const std::string& text)
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
         }
-        painter_.drawText(QPointF(0, currentY_ + metrics.ascent()), line);
+        painter_.drawText(QPointF(currentX_, currentY_ + metrics.ascent()), line);
         currentY_ += metrics.lineSpacing();
     }
 }
@@ -177,7 +193,11 @@ bool QtPrinterPage::endDocument()
         return false;
     }
     ended_ = true;
-    return painter_.end();
+    if (!painter_.end()) {
+        failure_ = "Cannot print: the printer did not accept the page. Check the printer and try again.";
+        return false;
+    }
+    return true;
 }
 
 } // namespace quillrow

@@ -21,11 +21,14 @@ QString textFromBytes(const std::string& bytes);
 
 // A printed page measured in display units (1/1440 inch of paper) from the top left
 // corner of the paper, on a QPrinter (made with QPrinter::HighResolution) or any other
-// paged device such as a QPdfWriter. The page covers the full paper without margins.
-// Painting starts with the first operation; endDocument() finishes the page.
+// paged device such as a QPdfWriter. The page covers the full paper without margins;
+// the printer's hardware margins give the printable area. Painting starts with the first
+// operation; endDocument() finishes the page.
 class QtPrinterPage : public PrinterPage {
 public:
     explicit QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer);
+    // A page on a printer that outlives it, such as the one the user chose in a dialog.
+    explicit QtPrinterPage(QPagedPaintDevice& printer);
     // A sheet of paper pictured in an image, whose dots per metre give its resolution.
     // The image must outlive the page.
     explicit QtPrinterPage(QImage& sheet);
@@ -40,25 +43,39 @@ public:
     void circle(double cx, double cy, double radius) override;
 
     void setFont(const std::string& family, double points) override;
+    void setCurrentX(double displayUnits) override { currentX_ = displayUnits; }
     void setCurrentY(double displayUnits) override { currentY_ = displayUnits; }
     double currentY() const { return currentY_; }
     void printText(const std::string& text) override;
     bool endDocument() override;
 
+    double printableLeft() const override { return printableLeft_; }
+    double printableTop() const override { return printableTop_; }
+    std::string outputFile() const override { return {}; }
+    std::string failure() const override { return failure_; }
+
+protected:
+    void setFailure(std::string message) { failure_ = std::move(message); }
+
 private:
+    void preparePrinter(QPagedPaintDevice& printer);
     // Begins painting on first use; false when the printer refused or the page has ended.
     bool ready();
     void applyPen();
 
-    std::unique_ptr<QPagedPaintDevice> printer_;
+    std::unique_ptr<QPagedPaintDevice> ownedPrinter_;
     QPaintDevice* device_; // the printer, or the sheet
     QPainter painter_;
     bool started_ = false;
     bool failed_ = false;
     bool ended_ = false;
+    std::string failure_;
 
     QFont font_;
+    double currentX_ = 0;
     double currentY_ = 0;
+    double printableLeft_ = 0;
+    double printableTop_ = 0;
 };
 
 } // namespace quillrow

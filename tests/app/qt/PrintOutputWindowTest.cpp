@@ -31,6 +31,7 @@ using testing::TempDir;
 struct PrintRecord {
     std::string family;
     double points = 0;
+    double currentX = 0;
     double currentY = -1;
     std::string text;
     int endDocuments = 0;
@@ -51,6 +52,7 @@ public:
         record_.family = family;
         record_.points = points;
     }
+    void setCurrentX(double displayUnits) override { record_.currentX = displayUnits; }
     void setCurrentY(double displayUnits) override { record_.currentY = displayUnits; }
     void printText(const std::string& text) override { record_.text += text; }
     bool endDocument() override
@@ -58,6 +60,10 @@ public:
         ++record_.endDocuments;
         return prints_;
     }
+    double printableLeft() const override { return 0; }
+    double printableTop() const override { return 0; }
+    std::string outputFile() const override { return {}; }
+    std::string failure() const override { return {}; }
 
 private:
     PrintRecord& record_;

@@ -1,14 +1,22 @@
 #include "view/qt/QtPrinterPage.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 
+#include <algorithm>
+#include <csignal>
 #include <memory>
 #include <utility>
 
 #include <gtest/gtest.h>
 
 #include "support/TempDir.h"
+#include "view/qt/PdfFilePage.h"
 
 namespace quillrow {
 namespace {
@@ -106,6 +114,148 @@ TEST(QtPrinterPageTest, EndFailsWhenThePrinterCannotStart)
     auto page = pdfPage(dir.file("missing/page.pdf"));
     page->printText("nothing\r\n");
     EXPECT_FALSE(page->endDocument());
+}
+
+// The rows and columns of a sheet that carry ink, as {first, last}; {-1, -1} for none.
+struct Ink {
+    int left = -1;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    int bands = 0; // runs of inked rows
+};
+
+Ink inkOn(const QImage& sheet)
+{
+    Ink ink;
+    bool inBand = false;
+    for (int y = 0; y < sheet.height(); ++y) {
+        const auto [first, last] = inkedSpan(sheet, y);
+        if (first >= 0) {
+            ink.left = ink.left < 0 ? first : std::min(ink.left, first);
+            ink.right = std::max(ink.right, last);
+            ink.top = ink.top < 0 ? y : ink.top;
+            ink.bottom = y;
+            ink.bands += inBand ? 0 : 1;
+        }
+        inBand = first >= 0;
+    }
+    return ink;
+}
+
+TEST(QtPrinterPageTest, TextStartsAtTheCurrentPositionOneLinePerLineEnd)
+{
+    QImage sheet(850, 1100, QImage::Format_RGB32); // letter at 100 dots per inch
+    sheet.fill(Qt::white);
+    sheet.setDotsPerMeterX(qRound(100 / 0.0254));
+    sheet.setDotsPerMeterY(qRound(100 / 0.0254));
+    {
+        QtPrinterPage page(sheet);
+        page.setFont("Courier", 20);
+        page.setCurrentX(1440);
+        page.setCurrentY(2880);
+        page.printText("MMMM\r\nMMMM\r\n");
+        ASSERT_TRUE(page.endDocument());
+    }
+    const Ink ink = inkOn(sheet);
+    EXPECT_EQ(ink.bands, 2);
+    EXPECT_GE(ink.left, 100);
+    EXPECT_LE(ink.left, 104);
+    EXPECT_GE(ink.top, 200);
+    EXPECT_LE(ink.bottom, 200 + 2 * 20 * 100 / 72 + 10); // two lines of a 20 point font
+}
+
+QPageLayout letterWithHardwareMargins(double leftPoints, double topPoints)
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                       QMarginsF(leftPoints, topPoints, leftPoints, topPoints), QPageLayout::Point,
+                       QMarginsF(leftPoints, topPoints, leftPoints, topPoints));
+}
+
+TEST(QtPrinterPageTest, PrintableAreaLiesInsideTheHardwareMargins)
+{
+    TempDir dir;
+    const PdfFilePage margins(dir.file("m.pdf"), letterWithHardwareMargins(18, 36), 600);
+    EXPECT_EQ(margins.printableLeft(), 360);
+    EXPECT_EQ(margins.printableTop(), 720);
+    // The page itself still covers the whole paper.
+    EXPECT_NEAR(margins.width(), 8.5 * 1440, 1.0);
+    EXPECT_NEAR(margins.height(), 11 * 1440, 1.0);
+
+    const PdfFilePage none(dir.file("n.pdf"), letterWithHardwareMargins(0, 0), 600);
+    EXPECT_EQ(none.printableLeft(), 0);
+    EXPECT_EQ(none.printableTop(), 0);
+}
+
+// While it lives, this process cannot write files beyond a few bytes, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previous_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        inForce_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (inForce_) {
+            setrlimit(RLIMIT_FSIZE, &saved_);
+        }
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool inForce() const { return inForce_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int);
+    bool inForce_ = false;
+};
+
+void drawSomething(PrinterPage& page)
+{
+    page.setDrawColor(kRed);
+    page.line(0, 0, 1440, 1440);
+    page.setCurrentY(1440);
+    page.printText("Group Statistics\r\n");
+}
+
+TEST(PdfFilePageTest, WritesTheWholePageOrKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string file = dir.file("page with space.pdf");
+    {
+        PdfFilePage page(file, letterWithHardwareMargins(0, 0), 1200);
+        EXPECT_EQ(page.outputFile(), file);
+        drawSomething(page);
+        ASSERT_TRUE(page.endDocument()) << page.failure();
+    }
+    const std::string written = TempDir::read(file);
+    EXPECT_EQ(written.rfind("%PDF", 0), 0u);
+    EXPECT_NE(written.find("%%EOF"), std::string::npos);
+    EXPECT_EQ(dir.listing(), "page with space.pdf");
+
+    // Full disk: the write fails half way, and the page that was there stays whole.
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.inForce());
+        PdfFilePage page(file, letterWithHardwareMargins(0, 0), 1200);
+        drawSomething(page);
+        EXPECT_FALSE(page.endDocument());
+        EXPECT_EQ(page.failure(), "Cannot save " + file + ": File too large");
+    }
+    EXPECT_EQ(TempDir::read(file), written);
+    EXPECT_EQ(dir.listing(), "page with space.pdf");
+
+    // A read-only file, whoever prints.
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    PdfFilePage page(file, letterWithHardwareMargins(0, 0), 1200);
+    drawSomething(page);
+    EXPECT_FALSE(page.endDocument());
+    EXPECT_EQ(page.failure().rfind("Cannot save " + file + ": ", 0), 0u) << page.failure();
+    EXPECT_EQ(TempDir::read(file), written);
 }
 
 } // namespace
