@@ -168,8 +168,10 @@ void PrintOutputWindow::print()
         return;
     }
     page->setFont("Courier", 10);
+    // From the printable area's corner, so that no text falls under the printer's margin.
     // The height in the window's pixels is used as that many display units on paper.
-    page->setCurrentY(textHeight(g_.gMessage));
+    page->setCurrentX(page->printableLeft());
+    page->setCurrentY(page->printableTop() + textHeight(g_.gMessage));
     page->printText(g_.gMessage);
     finishPage(*page, ui_);
 }

@@ -60,8 +60,9 @@ public:
         ++record_.endDocuments;
         return prints_;
     }
-    double printableLeft() const override { return 0; }
-    double printableTop() const override { return 0; }
+    // A printer with hardware margins of a quarter and a sixth of an inch.
+    double printableLeft() const override { return 360; }
+    double printableTop() const override { return 240; }
     std::string outputFile() const override { return {}; }
     std::string failure() const override { return {}; }
 
@@ -208,8 +209,10 @@ TEST_F(PrintOutputWindowTest, SaveWritesEditedTextWhilePrintPrintsTheReport)
     EXPECT_EQ(record.family, "Courier");
     EXPECT_EQ(record.points, 10);
     const QFontMetrics metrics(window_->font());
-    EXPECT_EQ(record.currentY, 5 * metrics.lineSpacing()); // four CR LF, so five lines
-    EXPECT_EQ(record.currentY, window_->textHeight(kReport));
+    // Below the printer's margin by the text's height: four CR LF, so five lines.
+    EXPECT_EQ(record.currentY, 240 + 5 * metrics.lineSpacing());
+    EXPECT_EQ(record.currentY, 240 + window_->textHeight(kReport));
+    EXPECT_EQ(record.currentX, 360);
     EXPECT_EQ(record.text, kReport);
     EXPECT_EQ(record.endDocuments, 1);
     EXPECT_TRUE(ui_.messages.empty());
