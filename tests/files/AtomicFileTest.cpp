@@ -1,21 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TempFolder.h"
 #include "files/AtomicFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/Unprivileged.h"
 
 using namespace quillrow;
+using quillrow::testing::FileSizeLimit;
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,36 +28,6 @@ mode_t modeOf(const std::string& file)
 }
 
 class AtomicFile : public TempFolderTest {};
-
-// While it lives, writes beyond a few bytes fail part way, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) {
-            return;
-        }
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        inForce_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (inForce_) {
-            setrlimit(RLIMIT_FSIZE, &saved_);
-        }
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool inForce() const { return inForce_; }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int);
-    bool inForce_ = false;
-};
 
 } // namespace
 

@@ -57,17 +57,20 @@ public:
 
     std::vector<Op> ops;
 
-private:
-    Op make(Kind kind) const
+    // An operation of the given kind with the pen of a canvas as it is now.
+    static Op withPenOf(const Canvas& canvas, Kind kind)
     {
         Op op;
         op.kind = kind;
-        op.color = drawColor();
-        op.fillColor = fillColor();
-        op.fill = fillStyle();
-        op.lineWidth = lineWidth();
+        op.color = canvas.drawColor();
+        op.fillColor = canvas.fillColor();
+        op.fill = canvas.fillStyle();
+        op.lineWidth = canvas.lineWidth();
         return op;
     }
+
+private:
+    Op make(Kind kind) const { return withPenOf(*this, kind); }
 
     double width_;
     double height_;

@@ -96,16 +96,7 @@ public:
     bool refuses = false; // endDocument() fails without a reason
 
 private:
-    RecordingCanvas::Op make(RecordingCanvas::Kind kind) const
-    {
-        RecordingCanvas::Op op;
-        op.kind = kind;
-        op.color = drawColor();
-        op.fillColor = fillColor();
-        op.fill = fillStyle();
-        op.lineWidth = lineWidth();
-        return op;
-    }
+    RecordingCanvas::Op make(RecordingCanvas::Kind kind) const { return RecordingCanvas::withPenOf(*this, kind); }
 
     PageRecord& record_;
     double width_;

@@ -1,6 +1,5 @@
 #include "view/qt/QtPrinterPage.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QImage>
@@ -9,18 +8,19 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
 #include <utility>
 
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "view/qt/PdfFilePage.h"
 
 namespace quillrow {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::TempDir;
 
 std::unique_ptr<QtPrinterPage> pdfPage(const std::string& file)
@@ -186,33 +186,6 @@ TEST(QtPrinterPageTest, PrintableAreaLiesInsideTheHardwareMargins)
     EXPECT_EQ(none.printableLeft(), 0);
     EXPECT_EQ(none.printableTop(), 0);
 }
-
-// While it lives, this process cannot write files beyond a few bytes, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : previous_(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        inForce_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (inForce_) {
-            setrlimit(RLIMIT_FSIZE, &saved_);
-        }
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool inForce() const { return inForce_; }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int);
-    bool inForce_ = false;
-};
 
 void drawSomething(PrinterPage& page)
 {
