@@ -1,4 +1,5 @@
-// Go's analysis of a full group, drawing included, on a full-HD target surface.
+// Go's analysis of a full group, drawing included, on a full-HD target surface, against
+// its floor: the two clears of that surface that Go makes.
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,9 @@ void BM_GoAnalysisFullHd(benchmark::State& state)
     g.gCaliberRadius = 632;
     quillrow::MainCommands commands(g, target, ui);
     for (auto _ : state) {
+        // What Go does after reading the file; opening it clears the surface.
         loadGroup(g);
+        commands.clearScreen();
         commands.window().mNoShots = false;
         commands.displayTarget();
         commands.calculateGroup();
@@ -48,8 +51,17 @@ void BM_GoAnalysisFullHd(benchmark::State& state)
         benchmark::DoNotOptimize(g.gMessage.data());
     }
 }
-BENCHMARK(BM_GoAnalysisFullHd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoAnalysisFullHd)->Unit(benchmark::kMillisecond)->Repetitions(7);
+
+void BM_ClearFullHdTwice(benchmark::State& state)
+{
+    quillrow::ImageCanvas target(28800, 16200, QSize(1920, 1080));
+    for (auto _ : state) {
+        target.clear();
+        target.clear();
+        benchmark::DoNotOptimize(target.image().constBits());
+    }
+}
+BENCHMARK(BM_ClearFullHdTwice)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 } // namespace
-
-BENCHMARK_MAIN();

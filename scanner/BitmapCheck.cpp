@@ -33,7 +33,7 @@ std::string hex(std::uint32_t value)
     return text;
 }
 
-std::string cutShort(std::uint64_t needed, std::size_t size)
+std::string cutShort(std::uint64_t needed, std::uint64_t size)
 {
     return "the file is cut short: it needs " + std::to_string(needed) + " bytes and has " +
            std::to_string(size);
@@ -212,9 +212,15 @@ std::optional<std::string> checkRle(std::string_view data, const BitmapInfo& inf
 
 } // namespace
 
-std::optional<std::string> checkBitmap(std::string_view bytes, BitmapInfo& info)
+std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t fileSize, BitmapInfo& info)
 {
-    const std::size_t size = bytes.size();
+    // The head holds the whole file or at least kBitmapHeadBytes of it, and every field
+    // read below lies within that many bytes once the size checks have passed.
+    if (head.size() < kBitmapHeadBytes && head.size() != fileSize) {
+        return cutShort(std::min<std::uint64_t>(kBitmapHeadBytes, fileSize), head.size());
+    }
+    const std::string_view bytes = head;
+    const std::uint64_t size = fileSize;
     if (size == 0) {
         return "the file is empty";
     }
@@ -336,25 +342,40 @@ std::optional<std::string> checkBitmap(std::string_view bytes, BitmapInfo& info)
                ", past the end of the file";
     }
     found.pixelOffset = pixelOffset;
-    const std::string_view pixels = bytes.substr(pixelOffset);
-    if (dataSize > pixels.size()) {
+    const std::uint64_t pixelBytes = size - pixelOffset;
+    if (dataSize > pixelBytes) {
         return cutShort(std::uint64_t{pixelOffset} + dataSize, size);
     }
+    if (!rle) {
+        const std::uint64_t needed = bitmapRowBytes(found) * static_cast<std::uint64_t>(height);
+        if (needed > pixelBytes) {
+            return cutShort(pixelOffset + needed, size);
+        }
+    }
+    info = found;
+    return std::nullopt;
+}
 
-    if (rle) {
+bool bitmapHeadIsWholeCheck(const BitmapInfo& info)
+{
+    return info.compression != BitmapCompression::Rle8 && info.compression != BitmapCompression::Rle4 &&
+           info.bitsPerPixel > 8;
+}
+
+std::optional<std::string> checkBitmap(std::string_view bytes, BitmapInfo& info)
+{
+    BitmapInfo found;
+    if (auto problem = checkBitmapHead(bytes, bytes.size(), found)) {
+        return problem;
+    }
+    const std::string_view pixels = bytes.substr(found.pixelOffset);
+    if (found.compression == BitmapCompression::Rle8 || found.compression == BitmapCompression::Rle4) {
         if (auto problem = checkRle(pixels, found)) {
             return problem;
         }
-    } else {
-        const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
-        const std::uint64_t needed = rowBytes * static_cast<std::uint64_t>(height);
-        if (needed > pixels.size()) {
-            return cutShort(pixelOffset + needed, size);
-        }
-        if (bits <= 8) {
-            if (auto problem = checkIndexes(pixels, found, static_cast<std::size_t>(rowBytes))) {
-                return problem;
-            }
+    } else if (found.bitsPerPixel <= 8) {
+        if (auto problem = checkIndexes(pixels, found, static_cast<std::size_t>(bitmapRowBytes(found)))) {
+            return problem;
         }
     }
     info = found;

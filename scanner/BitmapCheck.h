@@ -40,4 +40,21 @@ struct BitmapInfo {
 // "Cannot open <path>: ". Never reads outside bytes.
 std::optional<std::string> checkBitmap(std::string_view bytes, BitmapInfo& info);
 
+// checkBitmap reads no header field past this many bytes of the file.
+inline constexpr std::size_t kBitmapHeadBytes = 256;
+
+// The part of checkBitmap that needs only the head of the file: its first
+// kBitmapHeadBytes bytes (or the whole file when it is shorter) and the file's size in
+// bytes. Gives the same refusal as checkBitmap for every fault it finds, and fills info
+// when it finds none. For a bitmap where bitmapHeadIsWholeCheck(info) holds, this is the
+// whole check: checkBitmap would look at no pixel.
+std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t fileSize, BitmapInfo& info);
+bool bitmapHeadIsWholeCheck(const BitmapInfo& info);
+
+// Bytes of one stored row of an uncompressed bitmap: its pixels padded to 4 bytes.
+inline std::uint64_t bitmapRowBytes(const BitmapInfo& info)
+{
+    return (static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.bitsPerPixel) + 31) / 32 * 4;
+}
+
 } // namespace quillrow

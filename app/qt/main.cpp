@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "app/qt/MainWindow.h"
+#include "app/qt/QuitAfterFirstPaint.h"
 #include "core/ShotGroupState.h"
 #include "files/SettingsFile.h"
 
@@ -21,6 +22,10 @@ int main(int argc, char* argv[])
     quillrow::MainWindow window(state, nullptr, settingsPath);
     // Every other window shows the main window's target icon too.
     QApplication::setWindowIcon(window.windowIcon());
+    quillrow::QuitAfterFirstPaint quitAfterFirstPaint(window);
+    if (quillrow::QuitAfterFirstPaint::wanted()) {
+        QApplication::instance()->installEventFilter(&quitAfterFirstPaint);
+    }
     window.show();
     return QApplication::exec();
 }

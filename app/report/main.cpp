@@ -13,6 +13,7 @@
 
 #include "app/HeadlessUi.h"
 #include "app/ReportTool.h"
+#include "view/SizeOnlyCanvas.h"
 #include "view/WindowLayout.h"
 #include "view/qt/ImageCanvas.h"
 #include "view/qt/PdfFilePage.h"
@@ -77,6 +78,12 @@ int run(const std::vector<std::string>& args)
 
     const double scale = quillrow::kTargetDesignSize - quillrow::kSurfaceScaleMargin;
     const int pixels = quillrow::surfacePicturePixels(quillrow::kTargetDesignSize, kScreenDpi);
+    // The picture is drawn only when it is saved or printed; the report needs only the
+    // surface's size.
+    if (options.bitmapPath.empty() && options.pdfPath.empty()) {
+        quillrow::SizeOnlyCanvas target(scale, scale);
+        return quillrow::runReport(options, target, {}, std::cout, std::cerr, pdfPage);
+    }
     quillrow::ImageCanvas target(scale, scale, QSize(pixels, pixels));
     const quillrow::BitmapSaver saveBitmap = [&target](const std::string& path, std::string& error) {
         return target.saveBmp(path, error);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,6 +16,7 @@
 
 #include "files/RegularFile.h"
 #include "scanner/BitmapCheck.h"
+#include "scanner/BitmapRows.h"
 
 namespace quillrow {
 namespace {
@@ -31,8 +34,8 @@ void raiseAllocationLimit()
     }
 }
 
-// The whole file in one buffer, or the system's reason in reason.
-bool readAll(int fd, QByteArray& bytes, std::string& reason)
+// The file's size, or false with the reason when it cannot be had or is too large.
+bool fileSize(int fd, long long& size, std::string& reason)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -43,23 +46,89 @@ bool readAll(int fd, QByteArray& bytes, std::string& reason)
         reason = "the file is larger than " + std::to_string(kMaxScanFileBytes >> 20) + " MB";
         return false;
     }
-    bytes = QByteArray(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+    size = info.st_size;
+    return true;
+}
+
+// Reads up to count bytes from offset on; fewer only at the end of the file. -1 with
+// the system's reason in reason on failure.
+long long readAt(int fd, char* into, std::size_t count, long long offset, std::string& reason)
+{
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, into + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
             reason = systemReason(errno);
-            return false;
+            return -1;
         }
         if (n == 0) {
-            break; // the file shrank since fstat: the check judges what is there
+            break;
         }
-        got += n;
+        got += static_cast<std::size_t>(n);
     }
-    bytes.truncate(got);
+    return static_cast<long long>(got);
+}
+
+// The whole file in one buffer, or the system's reason in reason.
+bool readAll(int fd, long long size, QByteArray& bytes, std::string& reason)
+{
+    bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+    const long long got = readAt(fd, bytes.data(), static_cast<std::size_t>(size), 0, reason);
+    if (got < 0) {
+        return false;
+    }
+    bytes.truncate(static_cast<qsizetype>(got)); // the file shrank since fstat: the check judges what is there
+    return true;
+}
+
+std::string noMemoryFor(const BitmapInfo& info)
+{
+    return "not enough memory for a picture of " + std::to_string(info.width) + " x " +
+           std::to_string(info.height) + " pixels";
+}
+
+// Decodes an uncompressed 24- or 32-bit bitmap that checkBitmapHead accepted, reading its
+// rows in blocks straight into the image: the file is never held whole. Gives the same
+// picture as Qt's reader, many times faster, because it converts no pixel twice.
+bool readPlainRgb(int fd, const BitmapInfo& info, QImage& image, std::string& reason)
+{
+    image = QImage(info.width, info.height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        reason = noMemoryFor(info);
+        return false;
+    }
+    const auto rowBytes = static_cast<std::size_t>(bitmapRowBytes(info));
+    // A block of rows that stays in the processor's cache while it is decoded.
+    const std::size_t blockRows = std::max<std::size_t>(1, (std::size_t{256} << 10) / rowBytes);
+    std::vector<unsigned char> block(blockRows * rowBytes);
+    auto offset = static_cast<long long>(info.pixelOffset);
+    for (int row = 0; row < info.height;) {
+        const std::size_t rows = std::min(blockRows, static_cast<std::size_t>(info.height - row));
+        const long long got =
+            readAt(fd, reinterpret_cast<char*>(block.data()), rows * rowBytes, offset, reason);
+        if (got < 0) {
+            return false;
+        }
+        if (static_cast<std::size_t>(got) < rows * rowBytes) {
+            // The file shrank since its head was checked.
+            reason = "the file is cut short: it needs " +
+                     std::to_string(info.pixelOffset + rowBytes * static_cast<std::size_t>(info.height)) +
+                     " bytes and has " + std::to_string(offset + got);
+            return false;
+        }
+        for (std::size_t i = 0; i < rows; ++i, ++row) {
+            const int line = info.topDown ? row : info.height - 1 - row;
+            decodeRgbRow(block.data() + i * rowBytes, info.width, info.bitsPerPixel,
+                         reinterpret_cast<std::uint32_t*>(image.scanLine(line)));
+        }
+        offset += got;
+    }
+    // As Qt's reader does; a density of 0 leaves the image's own.
+    image.setDotsPerMeterX(info.xPixelsPerMetre);
+    image.setDotsPerMeterY(info.yPixelsPerMetre);
     return true;
 }
 
@@ -91,12 +160,35 @@ LoadedScan loadScan(const std::string& path)
         if (fd < 0) {
             return refuse(reason);
         }
-        QByteArray bytes;
-        {
-            const FdCloser closer{fd};
-            if (!readAll(fd, bytes, reason)) {
+        const FdCloser closer{fd};
+        long long size = 0;
+        if (!fileSize(fd, size, reason)) {
+            return refuse(reason);
+        }
+        // The head alone settles the check of the plain kinds that scanners write, whose
+        // rows are then read straight into the image.
+        std::string head(static_cast<std::size_t>(std::min<long long>(size, kBitmapHeadBytes)), '\0');
+        const long long headGot = readAt(fd, head.data(), head.size(), 0, reason);
+        if (headGot < 0) {
+            return refuse(reason);
+        }
+        const bool wholeHead = static_cast<std::size_t>(headGot) == head.size();
+        head.resize(static_cast<std::size_t>(headGot));
+        const auto headProblem = checkBitmapHead(head, static_cast<std::uint64_t>(size), info);
+        if (headProblem && wholeHead) {
+            return refuse(*headProblem); // what checkBitmap would say of the whole file
+        }
+        if (!headProblem && bitmapHeadIsWholeCheck(info) && isPlainRgbBitmap(info)) {
+            if (!readPlainRgb(fd, info, scan.image, reason)) {
+                scan.image = QImage();
                 return refuse(reason);
             }
+            return scan;
+        }
+        info = BitmapInfo();
+        QByteArray bytes;
+        if (!readAll(fd, size, bytes, reason)) {
+            return refuse(reason);
         }
         if (auto problem =
                 checkBitmap(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), info)) {
@@ -121,9 +213,7 @@ LoadedScan loadScan(const std::string& path)
         }
     } catch (const std::bad_alloc&) {
         scan.image = QImage();
-        return refuse(info.width > 0 ? "not enough memory for a picture of " + std::to_string(info.width) +
-                                           " x " + std::to_string(info.height) + " pixels"
-                                     : "not enough memory");
+        return refuse(info.width > 0 ? noMemoryFor(info) : "not enough memory");
     }
     return scan;
 }

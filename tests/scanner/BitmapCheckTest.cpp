@@ -277,5 +277,55 @@ TEST(BitmapCheck, RefusesEveryBitmapCutShortEvenWhenItsHeaderAgrees)
     }
 }
 
+// The fields that the loader relies on, side by side.
+std::string describe(const BitmapInfo& i)
+{
+    return std::to_string(i.width) + "x" + std::to_string(i.height) + (i.topDown ? " top-down " : " ") +
+           std::to_string(i.bitsPerPixel) + " bits, compression " +
+           std::to_string(static_cast<int>(i.compression)) + ", header " + std::to_string(i.headerSize) +
+           ", palette " + std::to_string(i.paletteColours) + ", density " + std::to_string(i.xPixelsPerMetre) +
+           "/" + std::to_string(i.yPixelsPerMetre) + ", pixels at " + std::to_string(i.pixelOffset);
+}
+
+TEST(BitmapCheck, TheHeadAloneGivesTheWholeVerdictWhereNoPixelNeedsALook)
+{
+    // Files longer than the head, and the small ones above, whole and cut anywhere.
+    const std::pair<const char*, std::string> bitmaps[] = {
+        {"24 bits, 61 x 5", TestBitmap{.width = 61, .height = 5, .bits = 24}.bytes()},
+        {"32 bits, top row first", TestBitmap{.width = 40, .height = -3, .bits = 32}.bytes()},
+        {"24 bits, small", kRgb24.bytes()},
+        {"32-bit bit fields", kBitFields32.bytes()},
+        {"16-bit bit fields", kBitFields16.bytes()},
+        {"4 bits", kPal4Short.bytes()},
+        {"RLE8", kRle8.bytes()},
+        {"OS/2 1.x", os2Bitmap()},
+    };
+    int wholeChecks = 0;
+    for (const auto& [name, bytes] : bitmaps) {
+        for (std::size_t length = 0; length <= bytes.size(); ++length) {
+            for (const std::string& file : {bytes.substr(0, length), cutTo(bytes, length)}) {
+                SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(length) + " bytes");
+                BitmapInfo fromHead;
+                const auto headVerdict =
+                    checkBitmapHead(std::string_view(file).substr(0, kBitmapHeadBytes), file.size(), fromHead);
+                BitmapInfo fromWhole;
+                const auto wholeVerdict = checkBitmap(file, fromWhole);
+                if (headVerdict) {
+                    EXPECT_EQ(headVerdict, wholeVerdict);
+                    continue;
+                }
+                if (bitmapHeadIsWholeCheck(fromHead)) {
+                    ++wholeChecks;
+                    EXPECT_EQ(wholeVerdict, std::nullopt);
+                }
+                if (!wholeVerdict) {
+                    EXPECT_EQ(describe(fromHead), describe(fromWhole));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wholeChecks, 10); // the whole files of 24, 32 and 16 bits, twice each
+}
+
 } // namespace
 } // namespace quillrow

@@ -16,9 +16,13 @@
 #include <vector>
 
 #include <QImage>
+#include <QColorSpace>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
+#include "scanner/BitmapCheck.h"
+#include "scanner/BitmapRows.h"
 #include "scanner/TestBitmap.h"
 #include "scanner/qt/ScanLoader.h"
 #include "support/TempDir.h"
@@ -134,6 +138,87 @@ TEST_F(BmpSuite, GoodBitmapsCutShortAreRefused)
     }
 }
 
+// What Qt's own reader makes of the file, beside what loadScan makes of it.
+void expectDecodedAsQtDoes(const std::string& path, const LoadedScan& scan)
+{
+    QImageReader reader(QString::fromStdString(path), "bmp");
+    const QImage qt = reader.read();
+    ASSERT_FALSE(qt.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(scan.image.format(), qt.format());
+    EXPECT_EQ(scan.image.size(), qt.size());
+    EXPECT_EQ(scan.image.dotsPerMeterX(), qt.dotsPerMeterX());
+    EXPECT_EQ(scan.image.dotsPerMeterY(), qt.dotsPerMeterY());
+    EXPECT_TRUE(scan.image.colorSpace() == qt.colorSpace());
+    EXPECT_TRUE(scan.image == qt);
+    for (int y = 0; y < std::min(qt.height(), scan.image.height()); ++y) {
+        for (int x = 0; x < std::min(qt.width(), scan.image.width()); ++x) {
+            if (scan.image.pixel(x, y) != qt.pixel(x, y)) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << scan.image.pixel(x, y)
+                              << " instead of " << qt.pixel(x, y);
+                return;
+            }
+        }
+    }
+}
+
+// (Qt's RLE decoder leaves the pixels that a file skips as they were in memory, so only
+// the plain kinds give the same picture twice.)
+TEST_F(BmpSuite, EveryPlainBitmapDecodesAsQtsReaderDecodesIt)
+{
+    int plain = 0;
+    for (const char* folder : {"g", "q"}) {
+        for (const fs::path& file : bitmapsIn(folder)) {
+            SCOPED_TRACE(file.string());
+            BitmapInfo info;
+            if (checkBitmap(TempDir::read(file.string()), info) || !isPlainRgbBitmap(info)) {
+                continue;
+            }
+            ++plain;
+            const LoadedScan scan = loadScan(file.string());
+            ASSERT_EQ(scan.error, "");
+            expectDecodedAsQtDoes(file.string(), scan);
+        }
+    }
+    EXPECT_EQ(plain, 8); // 24 bits with and without palettes and colour profiles, 32 bits
+}
+
+TEST(ScanLoader, PlainRowsDecodeAsQtsReaderDecodesThem)
+{
+    TempDir dir;
+    std::uint32_t noise = 12345;
+    const auto nextByte = [&noise] {
+        noise = noise * 1103515245u + 12345u;
+        return static_cast<char>(noise >> 16);
+    };
+    struct Kind {
+        int bits;
+        std::uint32_t compression;
+        std::vector<std::uint32_t> masks;
+    };
+    const Kind kinds[] = {{24, 0, {}}, {32, 0, {}}, {32, 3, {0xFF0000, 0xFF00, 0xFF}}};
+    for (const Kind& kind : kinds) {
+        // Odd widths leave padding at the end of each row; negative heights store the top row first.
+        for (const int width : {1, 2, 3, 5, 7, 33}) {
+            for (const int height : {4, -4, 1}) {
+                testing::TestBitmap bitmap{
+                    .width = width, .height = height, .bits = kind.bits, .compression = kind.compression,
+                    .masks = kind.masks};
+                // Noise in every byte, the padding and the unused fourth byte included.
+                std::string pixels(bitmap.rowBytes() * static_cast<std::size_t>(std::abs(height)), '\0');
+                std::generate(pixels.begin(), pixels.end(), nextByte);
+                bitmap.pixels = pixels;
+                const std::string name = std::to_string(kind.bits) + "-" + std::to_string(kind.compression) + "-" +
+                                         std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+                const std::string path = dir.write(name, bitmap.bytes());
+                SCOPED_TRACE(path);
+                const LoadedScan scan = loadScan(path);
+                ASSERT_EQ(scan.error, "");
+                expectDecodedAsQtDoes(path, scan);
+            }
+        }
+    }
+}
+
 TEST(ScanLoader, RefusesWhatIsNoFileAtOnce)
 {
     TempDir dir;
@@ -211,8 +296,10 @@ TEST_F(LetterScan, TooLittleMemoryGivesAMessage)
         long long room;
         std::string reason;
     } cases[] = {
-        {"none for the file", 50LL << 20, "not enough memory"},
-        {"the file but not the picture", 130LL << 20,
+        // The rows of a plain 24-bit scan are read straight into the picture: the file is
+        // never held whole, so the picture is what does not fit.
+        {"less than the file", 50LL << 20, "not enough memory for a picture of 5100 x 6600 pixels"},
+        {"the file but not the picture", 110LL << 20,
          "not enough memory for a picture of 5100 x 6600 pixels"},
     };
     for (const auto& c : cases) {
