@@ -101,31 +101,8 @@ ImageCanvas::ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize)
     }
 }
 
-ImageCanvas::~ImageCanvas() = default;
-
-const QImage& ImageCanvas::image() const
-{
-    endPainting();
-    return image_;
-}
-
-QPainter& ImageCanvas::painter()
-{
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>(&image_);
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-    }
-    return *painter_;
-}
-
-void ImageCanvas::endPainting() const
-{
-    painter_.reset();
-}
-
 void ImageCanvas::resize(double scaleWidth, double scaleHeight, QSize pixelSize)
 {
-    endPainting();
     scaleWidth_ = scaleWidth;
     scaleHeight_ = scaleHeight;
     if (pixelSize == image_.size()) {
@@ -146,7 +123,6 @@ void ImageCanvas::resize(double scaleWidth, double scaleHeight, QSize pixelSize)
 
 bool ImageCanvas::saveBmp(const std::string& path, std::string& error) const
 {
-    endPainting();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -160,7 +136,6 @@ bool ImageCanvas::saveBmp(const std::string& path, std::string& error) const
 
 void ImageCanvas::clear()
 {
-    endPainting();
     image_.fill(Qt::white);
     notifyChanged();
 }
@@ -202,6 +177,7 @@ int ImageCanvas::penWidth() const
 
 void ImageCanvas::preparePainter(QPainter& painter) const
 {
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(toQColor(drawColor()), penWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (fillStyle() == FillStyle::Solid) {
         painter.setBrush(toQColor(fillColor()));
@@ -228,9 +204,11 @@ void ImageCanvas::line(double x1, double y1, double x2, double y2)
                      image_.height() + margin)) {
         return;
     }
-    QPainter& p = painter();
-    preparePainter(p);
-    p.drawLine(QLineF(px1, py1, px2, py2));
+    {
+        QPainter painter(&image_);
+        preparePainter(painter);
+        painter.drawLine(QLineF(px1, py1, px2, py2));
+    }
     notifyChanged();
 }
 
@@ -256,12 +234,11 @@ void ImageCanvas::circle(double cx, double cy, double radius)
     }
     if (left < -kPainterLimit || top < -kPainterLimit || right > image_.width() + kPainterLimit ||
         bottom > image_.height() + kPainterLimit) {
-        endPainting();
         circleBySpans(px, py, rx, ry);
     } else {
-        QPainter& p = painter();
-        preparePainter(p);
-        p.drawEllipse(QPointF(px, py), rx, ry);
+        QPainter painter(&image_);
+        preparePainter(painter);
+        painter.drawEllipse(QPointF(px, py), rx, ry);
     }
     notifyChanged();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include <QImage>
@@ -20,16 +19,12 @@ namespace quillrow {
 class ImageCanvas : public Canvas {
 public:
     ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize);
-    ~ImageCanvas() override;
-    ImageCanvas(const ImageCanvas&) = delete;
-    ImageCanvas& operator=(const ImageCanvas&) = delete;
 
     // Takes a new coordinate scale and pixel size. The picture stays at its pixels,
     // anchored at the top left; area that the image gains is white.
     void resize(double scaleWidth, double scaleHeight, QSize pixelSize);
 
-    // The picture with every drawing so far in it.
-    const QImage& image() const;
+    const QImage& image() const { return image_; }
 
     // The display-unit point drawn at this point of the image (pixels from its top left,
     // fractions allowed): the exact inverse of the mapping that drawing uses.
@@ -57,12 +52,6 @@ private:
     double toPixelX(double x) const;
     double toPixelY(double y) const;
     int penWidth() const;
-    // The painter that draws into the image: begun at the first drawing and kept for the
-    // next ones, since beginning one costs more than drawing a shot's circle. It is ended
-    // before anything else looks at or changes the image, so that nothing that shares the
-    // image's pixels (a copy of image()) sees later drawings.
-    QPainter& painter();
-    void endPainting() const;
     void preparePainter(QPainter& painter) const;
     void circleBySpans(double cx, double cy, double rx, double ry);
     void notifyChanged() const;
@@ -71,7 +60,6 @@ private:
     double scaleWidth_;
     double scaleHeight_;
     std::function<void()> changed_;
-    mutable std::unique_ptr<QPainter> painter_;
 };
 
 } // namespace quillrow
