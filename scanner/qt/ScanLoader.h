@@ -19,9 +19,11 @@ struct LoadedScan {
 };
 
 // Opens the Windows bitmap at path without blocking (a FIFO, a device or a folder is
-// refused at once), reads it whole, checks it with checkBitmap and decodes it. The image
-// is held once, in the format Qt's reader gives (Mono or Indexed8 for paletted files,
-// RGB32 or ARGB32 otherwise). Every failure, a shortage of memory included, ends in the
+// refused at once), checks it as checkBitmap does and decodes it. The plain kinds that
+// scanners write (isPlainRgbBitmap) are checked from their head and their rows read in
+// blocks straight into the image, giving the picture Qt's reader gives; every other kind
+// is read whole and decoded by Qt's reader. The image is held once, in the format Qt's
+// reader gives (Mono or Indexed8 for paletted files, RGB32 or ARGB32 otherwise). Every failure, a shortage of memory included, ends in the
 // error message and a null image. Raises QImageReader's allocation limit for the whole
 // program to kScanAllocationLimitMb when it is lower.
 LoadedScan loadScan(const std::string& path);
