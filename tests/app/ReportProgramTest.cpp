@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,8 +36,10 @@ struct Outcome {
 };
 
 // Runs quillrow-report with args in folder, stopping it after a few seconds so that a
-// hang fails the test instead of the whole run.
-Outcome runReport(const std::vector<std::string>& args, const std::string& folder)
+// hang fails the test instead of the whole run. inChild runs in the child before the
+// program starts (a limit, another user).
+Outcome runReport(const std::vector<std::string>& args, const std::string& folder,
+                  void (*inChild)() = nullptr)
 {
     int outPipe[2];
     int errPipe[2];
@@ -47,6 +51,9 @@ Outcome runReport(const std::vector<std::string>& args, const std::string& folde
     if (child == 0) {
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
+        if (inChild != nullptr) {
+            inChild();
+        }
         if (chdir(folder.c_str()) != 0) {
             _exit(126);
         }
@@ -107,7 +114,10 @@ Outcome runReport(const std::vector<std::string>& args, const std::string& folde
 
 class ReportProgram : public ::testing::Test {
 protected:
-    Outcome run(const std::vector<std::string>& args) { return runReport(args, dir.path()); }
+    Outcome run(const std::vector<std::string>& args, void (*inChild)() = nullptr)
+    {
+        return runReport(args, dir.path(), inChild);
+    }
 
     TempDir dir;
 };
@@ -550,4 +560,89 @@ TEST_F(ReportProgram, ACaliberThatCannotBeDrawnIsAUsageError)
         EXPECT_EQ(outcome.out, "");
     }
     EXPECT_EQ(dir.listing(), "g.qrw");
+}
+
+namespace {
+
+// The names in folder, sorted, so that a temporary file left behind shows.
+std::string listingOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const auto& name : names) {
+        text.append(text.empty() ? "" : " ").append(name);
+    }
+    return text;
+}
+
+// Child setups for runReport.
+// As "nobody" when the tests run as root, who passes every permission check.
+void asUnprivilegedUser()
+{
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+        _exit(125);
+    }
+}
+
+// Writes fail beyond 16 bytes, part way, as on a full disk.
+void smallFileSizeLimit()
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{16, 16};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+        _exit(125);
+    }
+}
+
+} // namespace
+
+// The picture and the PDF page against a folder that the user may not write to and a
+// write that stops half way: the message names the file and the reason, the old file and
+// the folder stay as they were, and the same command works once the fault is gone. (A
+// folder in the name's place is refused before anything is read, tested above.)
+TEST_F(ReportProgram, PicturesAndPagesThatCannotBeWrittenLeaveTheFolderAsItWas)
+{
+    dir.write("g.qrw", "G\r\n0, 0\r\n1, 1\r\n");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0); // open to the unprivileged user
+    fs::create_directory(dir.file("out"));
+    const struct {
+        const char* name;
+        void (*fault)();
+        const char* reason;
+        mode_t folderMode;
+    } faults[] = {
+        {"a folder without write permission", asUnprivilegedUser, "Permission denied", 0555},
+        {"a write that stops half way", smallFileSizeLimit, "File too large", 0755},
+    };
+    const struct {
+        const char* option;
+        const char* file;
+        const char* starts;
+    } writes[] = {{"--bmp", "out/old.bmp", "BM"}, {"--pdf", "out/old.pdf", "%PDF"}};
+    for (const auto& fault : faults) {
+        for (const auto& write : writes) {
+            SCOPED_TRACE(std::string(fault.name) + ", " + write.option);
+            const std::string file = dir.write(write.file, "old bytes");
+            ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+            ASSERT_EQ(chmod(dir.file("out").c_str(), fault.folderMode), 0);
+            const Outcome failed = run({"g.qrw", write.option, write.file}, fault.fault);
+            EXPECT_EQ(failed.status, 1);
+            EXPECT_EQ(failed.err,
+                      std::string("quillrow-report: Cannot save ") + write.file + ": " + fault.reason + "\n");
+            EXPECT_NE(failed.out.find("Number of Shots: 2"), std::string::npos);
+            EXPECT_EQ(TempDir::read(file), "old bytes");
+            EXPECT_EQ(listingOf(dir.file("out")), fs::path(write.file).filename().string());
+
+            ASSERT_EQ(chmod(dir.file("out").c_str(), 0755), 0);
+            const Outcome lifted = run({"g.qrw", write.option, write.file});
+            EXPECT_EQ(lifted.status, 0) << lifted.err;
+            EXPECT_EQ(TempDir::read(file).rfind(write.starts, 0), 0u);
+            fs::remove(file);
+        }
+    }
 }

@@ -123,6 +123,22 @@ TEST_F(BmpSuite, EveryQuestionableBitmapLoadsOrIsRefused)
     }
 }
 
+// An OS/2 bitmap array ("BA"): a container of bitmaps rather than one scan.
+TEST_F(BmpSuite, TheExtraBitmapArrayLoadsOrIsRefused)
+{
+    const std::vector<fs::path> files = bitmapsIn("x");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        const LoadedScan scan = loadScan(file.string());
+        if (scan.error.empty()) {
+            EXPECT_FALSE(scan.image.isNull());
+        } else {
+            expectRefused(scan, file.string());
+        }
+    }
+}
+
 TEST_F(BmpSuite, GoodBitmapsCutShortAreRefused)
 {
     TempDir dir;
