@@ -28,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
     const int header = info.headerSize;
     require(header == 12 || header == 40 || header == 64 || header == 108 || header == 124);
-    require(info.paletteColours >= 0 && info.paletteColours <= 256);
-    require(bits > 8 || info.paletteColours > 0);
+    // A depth of 8 bits or less indexes a palette of 1 to 256 colours; more bits may
+    // come with a palette of any length, which nothing uses.
+    require(info.paletteColours >= 0);
+    require(bits > 8 || (info.paletteColours >= 1 && info.paletteColours <= 256));
     require(info.xPixelsPerMetre >= 0 && info.yPixelsPerMetre >= 0);
     require(info.pixelOffset >= 14 + std::size_t(header) && info.pixelOffset <= size);
     using C = quillrow::BitmapCompression;
