@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "MemoryFile.h"
+#include "app/Settings.h"
 #include "files/SettingsFile.h"
 
 using quillrow::fuzz::require;
@@ -32,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(records.lastDir->find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
         require(records.lastDir->size() <= quillrow::kMaxSettingsLineLength);
     }
+    // What the program takes from them: a magic number above 0 and finite in both units.
+    quillrow::ProgramState g;
+    quillrow::applySettingsToState(records, g);
+    require(g.gMagicPerInch > 0 && std::isfinite(g.gMagicPerInch * 4));
+    require(g.gMagicPerCm > 0 && std::isfinite(g.gMagicPerCm * 4));
+    require(g.gMagicNumber == (g.gEnglishUnits ? g.gMagicPerInch : g.gMagicPerCm));
+
     // Nothing past the end of the file is present: an empty file gives no record.
     if (size == 0) {
         require(!records.magicNumber && !records.main.top && !records.cursorIndex && !records.lastDir &&
