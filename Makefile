@@ -4,16 +4,21 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
+FUZZ_BUILD ?= build-fuzz
+# How long each fuzz target runs in make fuzz.
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
 # What building and running needs.
 RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins
 # What the tests and benchmarks need on top.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev poppler-utils
+# The fuzz targets need clang and its libFuzzer.
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
 # The tests also run under a locale with a decimal comma.
 TEST_LOCALE := de_DE.UTF-8
 
-.PHONY: run test test-sanitize release build deps-run deps-test bench clean
+.PHONY: run test test-sanitize release build deps-run deps-test deps-fuzz bench fuzz clean
 
 # Our builds stop on any warning in our own code; a plain cmake build does not.
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLROW_WERROR=ON
@@ -46,15 +51,27 @@ release: deps-test
 	cmake --build $(RELEASE_BUILD) -j$(JOBS)
 	cd $(RELEASE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
+# Every reader of files and typed numbers under libFuzzer, FUZZ_SECONDS seconds each, one
+# after the other; fails when one finds a fault (the input is kept in $(FUZZ_BUILD)/fuzz-findings).
+fuzz: deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLROW_FUZZ=ON \
+		-DQUILLROW_WERROR=ON -DQUILLROW_TESTS=OFF -DQUILLROW_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/run-fuzz $(FUZZ_BUILD)
+
 bench: deps-test build
 	./$(BUILD)/bench/quillrow_bench
 
 deps-run:
 	@./tools/install-packages $(RUN_PACKAGES)
 
+deps-fuzz:
+	@./tools/install-packages $(FUZZ_PACKAGES)
+
 deps-test:
 	@./tools/install-packages $(TEST_PACKAGES)
 	@./tools/install-locale $(TEST_LOCALE)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

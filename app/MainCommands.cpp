@@ -507,6 +507,12 @@ bool MainCommands::setMagicNumber(const std::string& text)
     }
     ProgramState stored = g_;
     storeMagicNumber(stored, value);
+    // The smallest doubles vanish when converted to the other unit: 5e-324 per inch is 0
+    // per centimetre.
+    if (!(stored.gMagicPerInch > 0) || !(stored.gMagicPerCm > 0)) {
+        ui_.messageBox(kMagicNumberNotAboveZero, "", MessageIcon::Exclamation);
+        return false;
+    }
     // Either form, times the largest scan factor, must stay a number.
     constexpr double kLargestScanFactor = 4;
     if (!std::isfinite(stored.gMagicPerInch * kLargestScanFactor) ||

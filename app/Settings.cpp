@@ -41,9 +41,11 @@ void applySettingsToState(const SettingsRecords& records, ProgramState& g)
         ProgramState stored = g;
         stored.gEnglishUnits = english;
         storeMagicNumber(stored, *records.magicNumber);
-        // As the Set Magic Number box: either form at the largest scan factor stays a number.
+        // As the Set Magic Number box: either form is above 0 and at the largest scan
+        // factor stays a number.
         constexpr double kLargestScanFactor = 4;
-        if (std::isfinite(stored.gMagicPerInch * kLargestScanFactor) &&
+        if (stored.gMagicPerInch > 0 && stored.gMagicPerCm > 0 &&
+            std::isfinite(stored.gMagicPerInch * kLargestScanFactor) &&
             std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
             g.gMagicPerInch = stored.gMagicPerInch;
             g.gMagicPerCm = stored.gMagicPerCm;

@@ -336,6 +336,11 @@ std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t 
     if (paletteEnd > size || paletteEnd > pixelOffset) {
         return "the palette of " + std::to_string(colours) + " colours does not fit before the pixel data";
     }
+    // An index of 8 bits reaches 256 entries at most; a decoder refuses a longer palette.
+    if (bits <= 8 && colours > 256) {
+        return "the palette of " + std::to_string(colours) + " colours is longer than the 256 that " +
+               std::to_string(bits) + " bits per pixel can use";
+    }
     found.paletteColours = static_cast<int>(colours);
     if (pixelOffset >= size) {
         return "the pixel data would start at byte " + std::to_string(pixelOffset) +

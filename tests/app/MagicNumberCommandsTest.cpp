@@ -58,8 +58,11 @@ TEST_F(MagicNumberCommandsTest, OkRefusesNumbersNotAboveZeroAndStoresNothing)
     const std::string tooLarge = "1" + std::string(400, '0');
     // A double, but infinite at a scan of 400%: every shot would measure (0, 0).
     const std::string infiniteAt400 = "1" + std::string(308, '0');
+    // The smallest double, 0 once converted to centimetres (found by fuzzing; kept in
+    // fuzz/regressions/typed_number/vanishing_per_cm).
+    const std::string zeroPerCm = "0." + std::string(323, '0') + "4";
     for (const std::string& text :
-         std::vector<std::string>{"abc", "", "0", "-5", "0,0", tooLarge, infiniteAt400}) {
+         std::vector<std::string>{"abc", "", "0", "-5", "0,0", tooLarge, infiniteAt400, zeroPerCm}) {
         ui.messages.clear();
         EXPECT_FALSE(commands.setMagicNumber(text)) << text;
         ASSERT_EQ(ui.messages.size(), 1u) << text;

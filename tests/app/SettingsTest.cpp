@@ -58,11 +58,15 @@ TEST(ApplySettings, AnAbsentOrRefusedRecordLeavesItsValue)
     SettingsRecords inches = metricRecords();
     inches.englishUnits = true;
     inches.magicNumber = 1e308 / 4; // finite in both forms times 4
+    SettingsRecords vanishing = metricRecords();
+    vanishing.englishUnits = true;
+    vanishing.magicNumber = 5e-324; // 0 per centimetre (fuzz/regressions/settings_file/vanishing_magic)
     const std::vector<Case> cases = {
         {"no unit: the number is taken in inches", noUnit, true, 354.33, 354.33, 1440},
         {"no magic number: the calibration held, per centimetre", noMagic, false, 900 * 0.3937, 900, 567},
         {"a number too large for the centimetre form", tooLarge, false, 900 * 0.3937, 900, 567},
         {"the largest number that stays finite", inches, true, 1e308 / 4, 1e308 / 4, 1440},
+        {"a number that is 0 in the other unit", vanishing, true, 900, 900, 1440},
     };
     for (const Case& c : cases) {
         ProgramState g;

@@ -89,6 +89,15 @@ const TestBitmap kRle4{.width = 5,
                        .palette = {0x000000, 0xFFFFFF},
                        .pixels = std::string("\x00\x03\x01\x10\x02\x10\x00\x01", 8)};
 
+// 3 x 2 pixels of 8 bits with a palette of 300 colours, which the fuzz target's check of
+// what is accepted caught (fuzz/regressions/bitmap_check/palette_300).
+std::string palette300()
+{
+    TestBitmap bitmap{.width = 3, .height = 2, .bits = 8};
+    bitmap.palette.assign(300, 0x808080);
+    return bitmap.bytes();
+}
+
 TestBitmap rle8(const std::string& data)
 {
     TestBitmap bitmap = kRle8;
@@ -198,6 +207,8 @@ TEST(BitmapCheck, RefusesBrokenHeadersWithTheReason)
          "the palette of 256 colours does not fit before the pixel data"},
         {"a palette larger than the file", withField32(kRle8.bytes(), 46, 0xFFFFFFFF),
          "the palette of 4294967295 colours does not fit before the pixel data"},
+        {"a palette longer than 8 bits can index", palette300(),
+         "the palette of 300 colours is longer than the 256 that 8 bits per pixel can use"},
         {"pixels past the end", withField32(rgb, 10, 78),
          "the pixel data would start at byte 78, past the end of the file"},
         {"a pixel data size past the end", withField32(rgb, 34, 1000),
