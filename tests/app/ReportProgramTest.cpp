@@ -564,21 +564,6 @@ TEST_F(ReportProgram, ACaliberThatCannotBeDrawnIsAUsageError)
 
 namespace {
 
-// The names in folder, sorted, so that a temporary file left behind shows.
-std::string listingOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const auto& name : names) {
-        text.append(text.empty() ? "" : " ").append(name);
-    }
-    return text;
-}
-
 // Child setups for runReport.
 // As "nobody" when the tests run as root, who passes every permission check.
 void asUnprivilegedUser()
@@ -636,7 +621,7 @@ TEST_F(ReportProgram, PicturesAndPagesThatCannotBeWrittenLeaveTheFolderAsItWas)
                       std::string("quillrow-report: Cannot save ") + write.file + ": " + fault.reason + "\n");
             EXPECT_NE(failed.out.find("Number of Shots: 2"), std::string::npos);
             EXPECT_EQ(TempDir::read(file), "old bytes");
-            EXPECT_EQ(listingOf(dir.file("out")), fs::path(write.file).filename().string());
+            EXPECT_EQ(TempDir::listingOf(dir.file("out")), fs::path(write.file).filename().string());
 
             ASSERT_EQ(chmod(dir.file("out").c_str(), 0755), 0);
             const Outcome lifted = run({"g.qrw", write.option, write.file});

@@ -52,16 +52,17 @@ public:
     }
 
     // Names in the folder, sorted and separated by spaces, so that left-over temporaries show.
-    std::string listing() const
+    std::string listing() const { return listingOf(path_.string()); }
+    static std::string listingOf(const std::string& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         std::string text;
         for (const auto& name : names) {
-            text += (text.empty() ? "" : " ") + name;
+            text.append(text.empty() ? "" : " ").append(name);
         }
         return text;
     }

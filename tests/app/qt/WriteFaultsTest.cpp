@@ -222,21 +222,6 @@ const std::vector<Fault>& faults()
     return table;
 }
 
-// What out/ holds: the names, sorted, so that a temporary file left behind shows.
-std::string listingOf(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const auto& name : names) {
-        text.append(text.empty() ? "" : " ").append(name);
-    }
-    return text;
-}
-
 void runUnder(const Fault& fault, const std::function<void()>& write)
 {
     if (fault.limitsFileSize) {
@@ -257,7 +242,7 @@ void checkWriteUnderFault(const Write& write, const Fault& fault)
     write.prepare(s, target);
     // The file as it was before (a remembered name was written by the program itself).
     { std::ofstream(target, std::ios::binary | std::ios::trunc) << kOldBytes; }
-    const std::string before = listingOf(s.out);
+    const std::string before = TempDir::listingOf(s.out);
     s.ui.messages.clear();
 
     fault.apply(s, write, target);
@@ -266,7 +251,7 @@ void checkWriteUnderFault(const Write& write, const Fault& fault)
     }
     const bool folderInTheWay = fs::is_directory(target);
     const bool existed = fs::exists(target);
-    const std::string during = listingOf(s.out);
+    const std::string during = TempDir::listingOf(s.out);
     runUnder(fault, [&] { write.run(s, target); });
 
     // One message that names the file and says why.
@@ -277,13 +262,13 @@ void checkWriteUnderFault(const Write& write, const Fault& fault)
     // What was there is there as it was, and nothing else was left.
     if (folderInTheWay) {
         EXPECT_EQ(TempDir::read(target + "/inside.txt"), kOldBytes);
-        EXPECT_EQ(listingOf(target), "inside.txt");
+        EXPECT_EQ(TempDir::listingOf(target), "inside.txt");
     } else if (existed) {
         EXPECT_EQ(TempDir::read(target), kOldBytes);
     } else {
         EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
     }
-    EXPECT_EQ(listingOf(s.out), during);
+    EXPECT_EQ(TempDir::listingOf(s.out), during);
 
     // Once the fault is gone, the same command on the same state writes the file.
     fault.lift(s, target);
@@ -294,7 +279,7 @@ void checkWriteUnderFault(const Write& write, const Fault& fault)
     const std::string kept = write.appends && existed && !folderInTheWay ? kOldBytes : "";
     EXPECT_EQ(written.substr(0, kept.size()), kept);
     EXPECT_EQ(written.substr(kept.size(), std::string(write.starts).size()), write.starts) << written;
-    EXPECT_EQ(listingOf(s.out), before);
+    EXPECT_EQ(TempDir::listingOf(s.out), before);
 }
 
 TEST(WriteFaults, EveryWriteSurvivesAFolderWithoutWritePermission)
