@@ -110,9 +110,10 @@ TEST_F(BmpSuite, EveryBadBitmapIsRefusedByName)
     }
 }
 
-TEST_F(BmpSuite, EveryQuestionableBitmapLoadsOrIsRefused)
+// Each file either loads whole or is refused cleanly by name.
+void expectLoadedOrRefused(const std::vector<fs::path>& files)
 {
-    for (const fs::path& file : bitmapsIn("q")) {
+    for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         const LoadedScan scan = loadScan(file.string());
         if (scan.error.empty()) {
@@ -123,20 +124,17 @@ TEST_F(BmpSuite, EveryQuestionableBitmapLoadsOrIsRefused)
     }
 }
 
+TEST_F(BmpSuite, EveryQuestionableBitmapLoadsOrIsRefused)
+{
+    expectLoadedOrRefused(bitmapsIn("q"));
+}
+
 // An OS/2 bitmap array ("BA"): a container of bitmaps rather than one scan.
 TEST_F(BmpSuite, TheExtraBitmapArrayLoadsOrIsRefused)
 {
     const std::vector<fs::path> files = bitmapsIn("x");
     ASSERT_FALSE(files.empty());
-    for (const fs::path& file : files) {
-        SCOPED_TRACE(file.string());
-        const LoadedScan scan = loadScan(file.string());
-        if (scan.error.empty()) {
-            EXPECT_FALSE(scan.image.isNull());
-        } else {
-            expectRefused(scan, file.string());
-        }
-    }
+    expectLoadedOrRefused(files);
 }
 
 TEST_F(BmpSuite, GoodBitmapsCutShortAreRefused)
