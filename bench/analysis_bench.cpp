@@ -1,5 +1,5 @@
 // Go's analysis of a full group, drawing included, on a full-HD target surface, against
-// its floor: the two clears of that surface that Go makes.
+// its floor: the two clears of that surface that Go makes, each a fill of the whole image.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 #include "app/HeadlessUi.h"
 #include "app/MainCommands.h"
 #include "view/qt/ImageCanvas.h"
+
+#include <QImage>
 
 namespace {
 
@@ -48,6 +50,8 @@ void BM_GoAnalysisFullHd(benchmark::State& state)
         commands.clearScreen();
         commands.displayTarget();
         commands.calculateGroup();
+        // The picture as the screen would show it: everything drawn is written by now.
+        benchmark::DoNotOptimize(target.image().constBits());
         benchmark::DoNotOptimize(g.gMessage.data());
     }
 }
@@ -55,11 +59,12 @@ BENCHMARK(BM_GoAnalysisFullHd)->Unit(benchmark::kMillisecond)->Repetitions(7);
 
 void BM_ClearFullHdTwice(benchmark::State& state)
 {
-    quillrow::ImageCanvas target(28800, 16200, QSize(1920, 1080));
+    QImage surface(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {
-        target.clear();
-        target.clear();
-        benchmark::DoNotOptimize(target.image().constBits());
+        surface.fill(Qt::white);
+        benchmark::DoNotOptimize(surface.constBits());
+        surface.fill(Qt::white);
+        benchmark::DoNotOptimize(surface.constBits());
     }
 }
 BENCHMARK(BM_ClearFullHdTwice)->Unit(benchmark::kMillisecond)->Repetitions(7);

@@ -1,21 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <QPointF>
 #include <QSize>
 
 #include "view/Canvas.h"
-
-class QPainter;
+#include "view/PixelRaster.h"
 
 namespace quillrow {
 
 // A canvas that keeps its picture in an image with a white background. Its coordinate
 // scale (display units) and its pixel size are independent: drawing maps one onto the
-// other. Drawing is not antialiased, so every pixel holds exactly a colour that was drawn.
+// other. Drawing is not antialiased, so every pixel holds exactly a colour that was drawn;
+// which pixels a shape takes is set out in view/PixelRaster.h. Clearing and drawing are
+// recorded and carried out when the image is next looked at: what a clear covers is never
+// drawn, and each row of the image is written once, however many shapes cross it.
 class ImageCanvas : public Canvas {
 public:
     ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize);
@@ -24,7 +29,8 @@ public:
     // anchored at the top left; area that the image gains is white.
     void resize(double scaleWidth, double scaleHeight, QSize pixelSize);
 
-    const QImage& image() const { return image_; }
+    // The picture, with everything drawn so far written into it.
+    const QImage& image() const;
 
     // The display-unit point drawn at this point of the image (pixels from its top left,
     // fractions allowed): the exact inverse of the mapping that drawing uses.
@@ -48,15 +54,31 @@ public:
     void setChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
 
 private:
+    // A line from (a, b) to (c, d), or an ellipse about (a, b) with radii c and d; pixels.
+    struct Shape {
+        bool isLine;
+        double a;
+        double b;
+        double c;
+        double d;
+        int penWidth;
+        uint32_t pen;
+        std::optional<uint32_t> fill;
+    };
+
     bool canDraw() const;
     double toPixelX(double x) const;
     double toPixelY(double y) const;
     int penWidth() const;
-    void preparePainter(QPainter& painter) const;
-    void circleBySpans(double cx, double cy, double rx, double ry);
+    // Carries out what has been drawn since the image was last looked at.
+    void flush() const;
+    void record(const Shape& shape);
     void notifyChanged() const;
 
-    QImage image_;
+    mutable QImage image_;
+    mutable std::vector<Shape> pending_;
+    mutable bool clearPending_ = false;
+    mutable PixelSpans spans_;
     double scaleWidth_;
     double scaleHeight_;
     std::function<void()> changed_;

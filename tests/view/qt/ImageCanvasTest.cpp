@@ -201,6 +201,29 @@ TEST(ImageCanvas, ClearBlanksThePicture)
     EXPECT_TRUE(allWhite(canvas));
 }
 
+TEST(ImageCanvas, EveryShapeDrawnArrivesHoweverManyWaitUnseen)
+{
+    // Far more shapes than wait at once, each leaving one pixel of its own: shape i runs
+    // down column i % 150 from row i / 150 to the bottom, and the next in its column covers
+    // all of it but its first pixel.
+    const Rgb palette[] = {kRed, kGreen, kBlue};
+    ImageCanvas canvas = makeCanvas();
+    canvas.line(0, 750, kScale, 750);
+    canvas.clear();
+    for (int i = 0; i < kPixels * kPixels; ++i) {
+        canvas.setDrawColor(palette[i % 3]);
+        const double x = (i % kPixels + 0.5) * 15;
+        canvas.line(x, (i / kPixels) * 15.0, x, kScale);
+    }
+    int wrong = 0;
+    for (int y = 0; y < kPixels; ++y) {
+        for (int x = 0; x < kPixels; ++x) {
+            wrong += pixel(canvas, x, y) == rgb(palette[(y * kPixels + x) % 3]) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(ImageCanvas, ResizeKeepsThePictureAtItsPixels)
 {
     ImageCanvas canvas = makeCanvas();
@@ -240,7 +263,7 @@ TEST(ImageCanvas, TellsItsListenerOnceAfterEachChange)
     const Case cases[] = {
         {"line", [](ImageCanvas& c) { c.line(0, 300, kScale, 300); }},
         {"circle", [](ImageCanvas& c) { c.circle(1500, 1500, 300); }},
-        // Far bigger than the picture: drawn row by row rather than by QPainter.
+        // Far bigger than the picture.
         {"huge circle", [](ImageCanvas& c) { c.circle(1e9 + 750, 750, 1e9); }},
         {"clear", [](ImageCanvas& c) { c.clear(); }},
         {"resize", [](ImageCanvas& c) { c.resize(kScale * 2, kScale, QSize(kPixels * 2, kPixels)); }},

@@ -65,9 +65,15 @@ TEST_F(TargetPixelsTest, GridDiscShotsAndCrossAtTheirPositions)
     // The flier at (0.5, -1.5): centre (3378, 4818) units, blue outline on its right.
     EXPECT_EQ(at(canvas, (3378 + 158) / 6, 4818 / 6), kBlue);
 
-    // The cross on the kept mean (-1, 0): centre (1218, 2658), arms of 150 units.
-    EXPECT_EQ(at(canvas, (1218 + 150) / 6, (2658 + 150) / 6), kGreen);
-    EXPECT_EQ(at(canvas, (1218 - 150) / 6, (2658 + 150) / 6), kGreen);
+    // The cross on the kept mean (-1, 0): centre (1218, 2658) units, the corner of pixel
+    // (203, 443); arms of 150 units (25 pixels). Each arm takes the pixels whose centres
+    // lie on it, out to its ends and no further.
+    for (const int k : {-25, -20, 20, 24}) {
+        EXPECT_EQ(at(canvas, 203 + k, 443 + k), kGreen) << k;
+        EXPECT_EQ(at(canvas, 203 + k, 442 - k), kGreen) << k;
+    }
+    EXPECT_EQ(at(canvas, 203 + 25, 443 + 25), kWhite);
+    EXPECT_EQ(at(canvas, 203 - 26, 443 - 26), kWhite);
 }
 
 TEST_F(TargetPixelsTest, RecenteredGroupAndEmboldenedLines)
