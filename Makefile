@@ -5,20 +5,26 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 # How long each fuzz target runs in make fuzz.
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
 # What building and running needs.
-RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins libqt6svg6
 # What the tests and benchmarks need on top.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev poppler-utils
 # The fuzz targets need clang and its libFuzzer.
 FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
+# Building the Debian package: dpkg-shlibdeps and dpkg-buildflags (dpkg-dev), file for CPack.
+PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+# Checking it: the desktop entry, the AppStream metadata and the package itself.
+CHECK_PACKAGE_PACKAGES := $(PACKAGE_PACKAGES) desktop-file-utils appstream lintian
 # The tests also run under a locale with a decimal comma.
 TEST_LOCALE := de_DE.UTF-8
 
-.PHONY: run test test-sanitize release build deps-run deps-test deps-fuzz bench fuzz clean
+.PHONY: run test test-sanitize release build deps-run deps-test deps-fuzz bench fuzz clean \
+	package check-package deps-package deps-check-package
 
 # Our builds stop on any warning in our own code; a plain cmake build does not.
 CONFIGURE := cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLROW_WERROR=ON
@@ -60,6 +66,25 @@ fuzz: deps-fuzz
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/run-fuzz $(FUZZ_BUILD)
 
+# The Debian package quillrow_<version>-<release>_<arch>.deb, built Release with Debian's
+# hardening flags into $(PACKAGE_BUILD) and copied here: apt-get install ./quillrow_*.deb
+package: deps-package
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLROW_WERROR=ON \
+		-DQUILLROW_TESTS=OFF -DQUILLROW_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	rm -f $(PACKAGE_BUILD)/quillrow_*.deb quillrow_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cp $(PACKAGE_BUILD)/quillrow_*.deb .
+
+# The package and its desktop files through Debian's own checkers; fails on any error.
+check-package: deps-check-package package
+	desktop-file-validate dist/org.quillrow.Quillrow.desktop
+	appstreamcli validate --no-net dist/org.quillrow.Quillrow.metainfo.xml
+	lintian --fail-on error quillrow_*.deb
+
 bench: deps-test build
 	./$(BUILD)/bench/quillrow_bench
 
@@ -69,9 +94,15 @@ deps-run:
 deps-fuzz:
 	@./tools/install-packages $(FUZZ_PACKAGES)
 
+deps-package:
+	@./tools/install-packages $(PACKAGE_PACKAGES)
+
+deps-check-package:
+	@./tools/install-packages $(CHECK_PACKAGE_PACKAGES)
+
 deps-test:
 	@./tools/install-packages $(TEST_PACKAGES)
 	@./tools/install-locale $(TEST_LOCALE)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) quillrow_*.deb

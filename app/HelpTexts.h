@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Version.h"
+
 namespace quillrow {
 
 // The fixed texts of the Help menus. Lines end in CR LF.
@@ -17,7 +19,7 @@ inline constexpr const char* kAutoSaveHelpTitle = "AutoSave Help";
 extern const char* const kAutoSaveHelpText;
 
 inline constexpr const char* kAboutTitle = "About Quillrow";
-inline constexpr const char* kAboutText = "Quillrow Program - V1.11";
+inline constexpr const char* kAboutText = "Quillrow Program - V" QUILLROW_VERSION;
 
 // Help, Setting Magic Number: how to calibrate, in the results window.
 inline constexpr const char* kMagicHelpCaption = "Help - Setting Your Magic Number";

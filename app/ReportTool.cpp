@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <new>
 #include <ostream>
+#include <string>
 
 #include "app/HeadlessUi.h"
 #include "app/MainCommands.h"
 #include "core/NumberParse.h"
+#include "core/Version.h"
 #include "files/GroupFile.h"
 #include "files/RegularFile.h"
 #include "view/Caliber.h"
@@ -133,6 +135,8 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             return HelpRequested{};
+        } else if (arg == "--version") {
+            return VersionRequested{};
         } else if (arg == "--cm") {
             options.centimetres = true;
         } else if (arg == "--open-only") {
@@ -225,7 +229,13 @@ const char* reportUsage()
            "  --bmp OUT.bmp  save the target after the last file as a Windows bitmap\n"
            "  --pdf OUT.pdf  print the target page of the last file to a PDF file, as Print\n"
            "                 Target prints it: the grid, the shots and the report\n"
-           "  --paper P      the paper of --pdf: letter (the default) or a4\n";
+           "  --paper P      the paper of --pdf: letter (the default) or a4\n"
+           "  --version      print the version and exit\n";
+}
+
+std::string reportVersion()
+{
+    return std::string("quillrow-report ").append(QUILLROW_VERSION).append("\n");
 }
 
 int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,

@@ -33,8 +33,9 @@ struct UsageError {
     std::string message;
 };
 struct HelpRequested {};
+struct VersionRequested {};
 
-using ParsedArguments = std::variant<ReportOptions, UsageError, HelpRequested>;
+using ParsedArguments = std::variant<ReportOptions, UsageError, HelpRequested, VersionRequested>;
 
 // Reads the command line of quillrow-report (without the program name). An empty name
 // is a usage error, and so is a calibre that is neither a caption of the calibre table
@@ -48,6 +49,9 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args);
 std::optional<UsageError> checkReportOutputs(const ReportOptions& options);
 
 const char* reportUsage();
+
+// What --version prints: "quillrow-report <version>" and a line end.
+std::string reportVersion();
 
 // A new page printed to the PDF file path on the paper given.
 using PdfPageMaker = std::function<std::unique_ptr<PrinterPage>(const std::string& path, Paper paper)>;

@@ -151,6 +151,14 @@ std::string inFolder(const std::string& folder)
     return folder.back() == '/' ? folder + kSettingsFileName : folder + "/" + kSettingsFileName;
 }
 
+// The folder with its links followed, or as given when that cannot be found out.
+std::string followedLinks(const std::string& folder)
+{
+    std::error_code error;
+    const std::string real = std::filesystem::weakly_canonical(folder, error).string();
+    return error || real.empty() ? folder : real;
+}
+
 } // namespace
 
 SettingsRecords readSettingsFile(const std::string& path)
@@ -240,8 +248,9 @@ std::string settingsFileText(const SettingsValues& values, const std::string& ho
     appendWindow(text, values.main);
     appendWindow(text, values.scanner);
     text.append(std::to_string(values.cursorIndex)).append("\r\n");
-    const std::string& folder =
-        !breaksLines(values.lastDir) ? values.lastDir : (!breaksLines(homeFolder) ? homeFolder : std::string());
+    const std::string& folder = !breaksLines(values.lastDir)
+                                    ? values.lastDir
+                                    : (!breaksLines(homeFolder) ? homeFolder : std::string());
     text.append("\"").append(folder).append("\"\r\n");
     text.append(values.autoSave ? kTrue : kFalse).append("\r\n");
     text.append(values.englishUnits ? kTrue : kFalse).append("\r\n");
@@ -265,15 +274,23 @@ std::string settingsLocation(const std::string& programFolder, const std::option
 
 std::string settingsLocationFor(const std::string& programFolder, const std::string& configFolder)
 {
-    std::error_code error;
-    const std::string real = std::filesystem::weakly_canonical(programFolder, error).string();
-    const std::string folder = error || real.empty() ? programFolder : real;
+    const std::string folder = followedLinks(programFolder);
     struct stat info {};
     std::optional<FolderOwnership> ownership;
     if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         ownership = FolderOwnership{info.st_mode, info.st_uid, info.st_gid};
     }
     return settingsLocation(folder, ownership, ::getuid(), ::getgid(), configFolder);
+}
+
+std::string firstDialogFolder(const std::string& settingsPath, const std::string& programFolder,
+                              const std::string& homeFolder)
+{
+    if (settingsPath.empty() || settingsPath == inFolder(programFolder) ||
+        settingsPath == inFolder(followedLinks(programFolder))) {
+        return programFolder;
+    }
+    return homeFolder;
 }
 
 } // namespace quillrow

@@ -100,4 +100,11 @@ std::string settingsLocation(const std::string& programFolder, const std::option
 // takes the real user and group of the process.
 std::string settingsLocationFor(const std::string& programFolder, const std::string& configFolder);
 
+// Where the file dialogs open before the settings name a last folder: the program's folder
+// when the settings file at settingsPath lies in it (a program run where it was built or
+// unpacked) or there is no settings file (settingsPath empty); otherwise, for an installed
+// program whose folder holds nothing of the user's, homeFolder.
+std::string firstDialogFolder(const std::string& settingsPath, const std::string& programFolder,
+                              const std::string& homeFolder);
+
 } // namespace quillrow

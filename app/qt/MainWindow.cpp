@@ -13,17 +13,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/MagicNumberDialog.h"
+#include "app/qt/ProgramIcon.h"
 #include "app/qt/QtUserInterface.h"
 #include "app/qt/SelectCaliberDialog.h"
 #include "app/qt/SetScaleDialog.h"
@@ -38,36 +36,6 @@
 namespace quillrow {
 
 namespace {
-
-// A small target: white card, black bull with a white ring, one red hole.
-QIcon makeTargetIcon()
-{
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre(size / 2.0, size / 2.0);
-        const double r = size / 2.0 - 0.5;
-
-        painter.setPen(QPen(Qt::black, size / 16.0));
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(centre, r - size / 32.0, r - size / 32.0);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(centre, r * 0.55, r * 0.55);
-        painter.setPen(QPen(Qt::white, size / 24.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre, r * 0.32, r * 0.32);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 0, 0));
-        painter.drawEllipse(centre + QPointF(r * 0.18, -r * 0.12), r * 0.13, r * 0.13);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 void addSeparator(QMenu* menu, const char* name)
 {
@@ -90,14 +58,15 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
 MainWindow::MainWindow(ProgramState& state, UserInterface* ui, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent), g_(state), targetHeight_(kTargetDesignSize)
 {
-    // The first file dialog opens where the program lives.
+    // The first file dialog opens where the program lives, or at home for an installed one.
     const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-    g_.gLastDir = programFolder;
+    g_.gLastDir =
+        firstDialogFolder(settingsPath, programFolder, QFile::encodeName(QDir::homePath()).toStdString());
     g_.gSettingsPath = std::move(settingsPath);
 
     setObjectName(QStringLiteral("frmShots"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
-    setWindowIcon(makeTargetIcon());
+    setWindowIcon(programIcon());
 
     if (ui == nullptr) {
         ownUi_ = std::make_unique<QtUserInterface>(state, this);
@@ -442,7 +411,8 @@ void MainWindow::readSettings()
     const WindowRecords& scanner = records.scanner;
     for (const auto& [record, value] :
          {std::pair{&scanner.top, &scannerValues_.top}, std::pair{&scanner.left, &scannerValues_.left},
-          std::pair{&scanner.height, &scannerValues_.height}, std::pair{&scanner.width, &scannerValues_.width},
+          std::pair{&scanner.height, &scannerValues_.height},
+          std::pair{&scanner.width, &scannerValues_.width},
           std::pair{&scanner.scaleHeight, &scannerValues_.scaleHeight},
           std::pair{&scanner.scaleWidth, &scannerValues_.scaleWidth}}) {
         if (*record) {

@@ -11,6 +11,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillrow"));
+    // The desktop entry installed with the program, whose icon the desktop shows for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillrow.Quillrow"));
 
     // Beside the program when its user may write there, else in the user's settings folder
     // (an installed program).

@@ -56,6 +56,10 @@ int run(const std::vector<std::string>& args)
         std::cout << quillrow::reportUsage();
         return 0;
     }
+    if (std::holds_alternative<quillrow::VersionRequested>(parsed)) {
+        std::cout << quillrow::reportVersion();
+        return 0;
+    }
     if (const auto* usage = std::get_if<quillrow::UsageError>(&parsed)) {
         return usageError(usage->message);
     }

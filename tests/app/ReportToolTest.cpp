@@ -3,13 +3,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <new>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "app/HelpTexts.h"
 #include "app/ReportTool.h"
 #include "files/GroupFile.h"
 #include "support/RecordingCanvas.h"
@@ -39,6 +41,23 @@ TEST(ReportArguments, ParsesOptionsAndFiles)
     for (const auto& args : wrong) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(parseReportArguments(args))) << args.size();
     }
+}
+
+TEST(ReportArguments, VersionNamesTheVersionThatAboutShows)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"a.qrw", "--version"}, {"--version", "--colour"}}) {
+        EXPECT_TRUE(std::holds_alternative<VersionRequested>(parseReportArguments(args))) << args[0];
+    }
+    const auto afterEnd = parseReportArguments({"--", "--version"});
+    ASSERT_TRUE(std::holds_alternative<ReportOptions>(afterEnd));
+    EXPECT_EQ(std::get<ReportOptions>(afterEnd).files, std::vector<std::string>{"--version"});
+
+    const std::string about = kAboutText;
+    const size_t v = about.rfind(" - V");
+    ASSERT_NE(v, std::string::npos) << about;
+    EXPECT_EQ(reportVersion(), "quillrow-report " + about.substr(v + 4) + "\n");
+    EXPECT_NE(std::string(reportUsage()).find("--version"), std::string::npos);
 }
 
 TEST(ReportOutputs, APictureNameMustEndInBmpAndBeNoInput)
@@ -429,9 +448,9 @@ TEST(ReportOutputs, APdfNameMustEndInPdfAndBeNoInput)
         std::string problem;
     } cases[] = {
         {"a new file", dir.file("OUT.Pdf"), ""},
-        {"another extension", dir.file("out.ps"), "--pdf " + dir.file("out.ps") + ": the name must end in \".pdf\""},
-        {"an input",
-         dir.path() + "/./group.pdf",
+        {"another extension", dir.file("out.ps"),
+         "--pdf " + dir.file("out.ps") + ": the name must end in \".pdf\""},
+        {"an input", dir.path() + "/./group.pdf",
          "--pdf " + dir.path() + "/./group.pdf is the input file " + oddInput + ": it would be overwritten"},
         {"a folder", dir.file("folder.pdf"), "--pdf " + dir.file("folder.pdf") + ": a folder"},
     };

@@ -64,9 +64,10 @@ std::string lines(const std::vector<std::string>& records, const std::string& li
 // A metric file as the program writes it, its records one by one so a row can change one.
 std::vector<std::string> metricRecords()
 {
-    return {"354.33", "2355", "-120", "6090", "5685", "5265", "5685",
-            "900",    "1005", "6540", "5775", "5700", "5775", "19",
-            "\"/home/ann/targets\"", "#TRUE#", "#FALSE#"};
+    return {"354.33", "2355",   "-120", "6090", "5685",
+            "5265",   "5685",   "900",  "1005", "6540",
+            "5775",   "5700",   "5775", "19",   "\"/home/ann/targets\"",
+            "#TRUE#", "#FALSE#"};
 }
 
 const std::string kMetric =
@@ -269,9 +270,17 @@ TEST(SettingsFileFormat, WindowValuesHaveSevenSignificantDigitsAndNoExponent)
         quillrow::testing::expectCommaLocaleInForce();
     }
     const std::vector<std::pair<double, std::string>> cases = {
-        {2355, "2355"},           {-120, "-120"},         {0, "0"},          {-0.0, "0"},
-        {0.5, "0.5"},             {484.363636, "484.3636"}, {5265.5, "5265.5"}, {1e-5, "0.00001"},
-        {123456789, "123456800"}, {16777217, "16777220"}, {-2147483648.0, "-2147484000"},
+        {2355, "2355"},
+        {-120, "-120"},
+        {0, "0"},
+        {-0.0, "0"},
+        {0.5, "0.5"},
+        {484.363636, "484.3636"},
+        {5265.5, "5265.5"},
+        {1e-5, "0.00001"},
+        {123456789, "123456800"},
+        {16777217, "16777220"},
+        {-2147483648.0, "-2147484000"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(formatWindowValue(value), text) << value;
@@ -329,6 +338,32 @@ TEST_F(SettingsFileTest, TheRunningProgramLooksItsFolderUp)
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
     EXPECT_EQ(settingsLocationFor("/usr/bin", "/cfg"), "/cfg/qrset.reg");
     EXPECT_EQ(settingsLocationFor(path("missing"), "/cfg"), "/cfg/qrset.reg");
+}
+
+TEST_F(SettingsFileTest, FileDialogsFirstOpenBesideTheSettingsOrAtHome)
+{
+    // A link to the program's folder, as a program started through a link may see it.
+    const std::string link = path("link");
+    std::filesystem::create_directory(path("real"));
+    std::filesystem::create_directory_symlink(path("real"), link);
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::string programFolder;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"settings beside the program", "/opt/q/qrset.reg", "/opt/q", "/opt/q"},
+        {"a folder ending in a separator", "/opt/q/qrset.reg", "/opt/q/", "/opt/q/"},
+        {"no settings file", "", "/opt/q", "/opt/q"},
+        {"installed: settings in the config folder", "/home/ann/.config/Quillrow/qrset.reg",
+         "/usr/lib/quillrow", "/home/ann"},
+        {"settings in a folder named like the program's", "/opt/q2/qrset.reg", "/opt/q", "/home/ann"},
+        {"the program's folder seen through a link", path("real/qrset.reg"), link, link},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(firstDialogFolder(c.settings, c.programFolder, "/home/ann"), c.expected) << c.name;
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +220,21 @@ TEST(MainWindowStart, FileDialogsStartInTheProgramsFolder)
     window.findChild<QAction*>("mnuOpen")->trigger();
     ASSERT_EQ(ui.openRequests.size(), 1u);
     EXPECT_EQ(ui.openRequests[0].startFolder, folder);
+}
+
+TEST(MainWindowStart, FileDialogsOfAnInstalledProgramStartAtHome)
+{
+    // Settings kept elsewhere than beside the program: an installed program, whose folder
+    // holds nothing of the user's. No settings file there yet.
+    TempDir dir;
+    ProgramState state;
+    ScriptedUi ui;
+    MainWindow window(state, &ui, dir.file("qrset.reg"));
+    EXPECT_EQ(state.gLastDir, QFile::encodeName(QDir::homePath()).toStdString());
+
+    window.findChild<QAction*>("mnuOpen")->trigger();
+    ASSERT_EQ(ui.openRequests.size(), 1u);
+    EXPECT_EQ(ui.openRequests[0].startFolder, QFile::encodeName(QDir::homePath()).toStdString());
 }
 
 TEST_F(MainWindowTest, OpenShowsTheFileAndEnablesTheSaveItems)
