@@ -14,7 +14,7 @@ RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins libboost-d
 # What the tests and benchmarks need on top.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev poppler-utils
 # The fuzz targets need clang and its libFuzzer.
-FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev libboost-dev
 # The tests also run under a locale with a decimal comma.
 TEST_LOCALE := de_DE.UTF-8
 
