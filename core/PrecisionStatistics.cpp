@@ -65,31 +65,35 @@ Interval scaled(Interval interval, double factor)
 }
 
 // The figures of shots already moved so that each group's centre is at the origin:
-// `residuals` from `groups` groups.
-PrecisionStatistics figuresOf(const std::vector<ShotPoint>& residuals, int groups)
+// `residuals` from `groups` groups. The spreads are taken over `placed`, the shots where they
+// lie (the residuals themselves for a composite), so that a width is exactly max X - min X.
+PrecisionStatistics figuresOf(const std::vector<ShotPoint>& residuals, int groups,
+                              std::span<const ShotPoint> placed)
 {
     PrecisionStatistics s;
     s.shots = static_cast<int>(residuals.size());
     if (residuals.empty()) {
         return s;
     }
-    double minX = residuals.front().x;
+    double minX = placed.front().x;
     double maxX = minX;
-    double minY = residuals.front().y;
+    double minY = placed.front().y;
     double maxY = minY;
-    double radii = 0;
-    double squaresX = 0;
-    double squaresY = 0;
-    for (const ShotPoint& p : residuals) {
+    for (const ShotPoint& p : placed) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
+    }
+    double radii = 0;
+    double squaresX = 0;
+    double squaresY = 0;
+    for (const ShotPoint& p : residuals) {
         radii += std::hypot(p.x, p.y);
         squaresX += p.x * p.x;
         squaresY += p.y * p.y;
     }
-    s.extremeSpread = extremeSpreadOf(residuals);
+    s.extremeSpread = extremeSpreadOf({placed.begin(), placed.end()});
     s.meanRadius = radii / static_cast<double>(residuals.size());
     s.width = maxX - minX;
     s.height = maxY - minY;
@@ -151,7 +155,7 @@ PrecisionStatistics precisionStatistics(std::span<const ShotPoint> kept)
 {
     std::vector<ShotPoint> residuals;
     centreOn(kept, residuals);
-    return figuresOf(residuals, kept.empty() ? 0 : 1);
+    return figuresOf(residuals, kept.empty() ? 0 : 1, kept);
 }
 
 PrecisionStatistics compositeStatistics(std::span<const std::vector<ShotPoint>> groups)
@@ -164,7 +168,7 @@ PrecisionStatistics compositeStatistics(std::span<const std::vector<ShotPoint>> 
             ++counted;
         }
     }
-    return figuresOf(residuals, counted);
+    return figuresOf(residuals, counted, residuals);
 }
 
 double fTestPValue(double varianceA, int nuA, double varianceB, int nuB)
