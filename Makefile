@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
 # What building and running needs.
-RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins libboost-dev
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libboost-dev
 # What the tests and benchmarks need on top.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev poppler-utils
 # The fuzz targets need clang and its libFuzzer.
