@@ -211,6 +211,18 @@ std::string asUtf8(const std::string& text)
     return latin1;
 }
 
+std::vector<ShotPoint> keptShots(const ProgramState& g)
+{
+    std::vector<ShotPoint> kept;
+    for (int i = 0; i < g.gShotCount && i < kShotArraySize; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (isKept(g.gShotFlag[at])) {
+            kept.push_back({g.gShotX[at], g.gShotY[at]});
+        }
+    }
+    return kept;
+}
+
 void compareWithBest(std::vector<GroupFigures>& groups)
 {
     const GroupFigures* best = nullptr;

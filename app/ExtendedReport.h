@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/PrecisionStatistics.h"
+#include "core/ShotGroupState.h"
 
 namespace quillrow {
 
@@ -46,6 +47,9 @@ std::string extendedJson(const std::vector<GroupFigures>& groups, const GroupFig
 // same fields as the JSON objects; RFC 4180 quoting, CR LF row ends, "." decimals.
 std::string extendedCsv(const std::vector<GroupFigures>& groups, const GroupFigures* composite,
                         const ExtendedSettings& settings);
+
+// The kept shots held, in the group's unit.
+std::vector<ShotPoint> keptShots(const ProgramState& g);
 
 // Text as UTF-8: unchanged when it already is, else each byte taken as a Latin-1 character.
 std::string asUtf8(const std::string& text);
