@@ -38,6 +38,18 @@ double tickStep(double top)
     return 10 * power;
 }
 
+// The extreme spread's marker.
+QPainterPath diamondAt(double x, double y)
+{
+    QPainterPath diamond;
+    diamond.moveTo(x, y - 6);
+    diamond.lineTo(x + 6, y);
+    diamond.lineTo(x, y + 6);
+    diamond.lineTo(x - 6, y);
+    diamond.closeSubpath();
+    return diamond;
+}
+
 QString fromText(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -121,14 +133,7 @@ void drawSigmaChart(QPainter& painter, double width, double height, const ChartD
         if (g.extremeSpread) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(kSpreadColour);
-            const double y = yOf(*g.extremeSpread);
-            QPainterPath diamond;
-            diamond.moveTo(spreadX, y - 6);
-            diamond.lineTo(spreadX + 6, y);
-            diamond.lineTo(spreadX, y + 6);
-            diamond.lineTo(spreadX - 6, y);
-            diamond.closeSubpath();
-            painter.drawPath(diamond);
+            painter.drawPath(diamondAt(spreadX, yOf(*g.extremeSpread)));
         }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(Qt::black);
@@ -144,7 +149,7 @@ void drawSigmaChart(QPainter& painter, double width, double height, const ChartD
     painter.setBrush(kSigmaColour);
     painter.drawEllipse(QPointF(plot.left() + 10, 28), 5, 5);
     painter.setBrush(kSpreadColour);
-    painter.drawEllipse(QPointF(plot.left() + 330, 28), 5, 5);
+    painter.drawPath(diamondAt(plot.left() + 330, 28));
     painter.setPen(Qt::black);
     painter.drawText(QPointF(plot.left() + 22, 33), QStringLiteral("Sigma with its 90 % interval"));
     painter.drawText(QPointF(plot.left() + 342, 33), QStringLiteral("Extreme spread"));
