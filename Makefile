@@ -11,11 +11,11 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
 # What building and running needs.
-RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins libqt6svg6
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libboost-dev
 # What the tests and benchmarks need on top.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev poppler-utils
 # The fuzz targets need clang and its libFuzzer.
-FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev libboost-dev
 # Building the Debian package: dpkg-shlibdeps and dpkg-buildflags (dpkg-dev), file for CPack.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # Checking it: the desktop entry, the AppStream metadata and the package itself.

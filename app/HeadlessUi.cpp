@@ -27,6 +27,7 @@ void HeadlessUi::messageBox(const std::string& text, const std::string&, Message
     const bool named = subjectShown_.empty() || text.find(subjectOpened_) != std::string::npos;
     const std::string line = named ? text : subjectShown_ + ": " + text;
     messages_ << prefix_ << ": " << escapeControlCharacters(line) << '\n';
+    lastMessage_ = line;
 }
 
 } // namespace quillrow

@@ -78,6 +78,9 @@ public:
     void visitScanner(ScannerCommands&) override {}
 
     void queueOpenName(const std::string& name) { names_.push_back(name); }
+    // The last message shown, as its line says it (without the prefix); empty when none.
+    const std::string& lastMessage() const { return lastMessage_; }
+    void forgetLastMessage() { lastMessage_.clear(); }
     MemoryResultsWindow& results() { return results_; }
 
 private:
@@ -88,6 +91,7 @@ private:
     std::deque<std::string> names_;
     MemoryResultsWindow results_;
     std::function<std::unique_ptr<PrinterPage>()> printer_;
+    std::string lastMessage_;
 };
 
 } // namespace quillrow

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/ExtendedReport.h"
 #include "app/HeadlessUi.h"
 #include "app/MainCommands.h"
 #include "core/NumberParse.h"
@@ -124,6 +125,8 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
     ReportOptions options;
     bool optionsEnded = false;
     bool paperGiven = false;
+    bool distanceGiven = false;
+    std::string distanceText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.empty()) {
@@ -177,6 +180,35 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
             }
             options.scale = scale;
             ++i;
+        } else if (arg == "--extended") {
+            options.extended = true;
+        } else if (arg == "--composite") {
+            options.composite = true;
+        } else if (arg == "--format") {
+            if (i + 1 == args.size()) {
+                return UsageError{"--format needs a format: text, json or csv"};
+            }
+            const std::string& format = args[++i];
+            if (format == "text") {
+                options.format = ReportFormat::Text;
+            } else if (format == "json") {
+                options.format = ReportFormat::Json;
+            } else if (format == "csv") {
+                options.format = ReportFormat::Csv;
+            } else {
+                return UsageError{"--format " + format + ": the format must be text, json or csv"};
+            }
+        } else if (arg == "--distance") {
+            if (i + 1 == args.size()) {
+                return UsageError{"--distance needs a distance such as 100yd, 100m or 300ft"};
+            }
+            distanceText = args[++i];
+            distanceGiven = true;
+        } else if (arg == "--plot") {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                return UsageError{"--plot needs the name of the chart to write (.svg or .png)"};
+            }
+            options.plotPath = args[++i];
         } else if (arg == "--caliber") {
             if (i + 1 == args.size() || args[i + 1].empty()) {
                 return UsageError{"--caliber needs a caliber such as .308 or \"6.5 mm\", or a diameter"};
@@ -191,6 +223,18 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
     }
     if (options.files.empty()) {
         return UsageError{"no group file given"};
+    }
+    if (options.extended && options.format != ReportFormat::Text) {
+        return UsageError{
+            "--extended adds lines to the text report; --format json and csv hold every figure"};
+    }
+    if (distanceGiven) {
+        // A bare number is in yards for inches and in metres for centimetres.
+        const ShootingDistance distance = parseShootingDistance(distanceText, !options.centimetres);
+        if (!distance.error.empty()) {
+            return UsageError{"--distance: " + distance.error};
+        }
+        options.distance = distance.inGroupUnit;
     }
     if (!options.caliber.empty()) {
         if (auto problem = checkCaliber(options)) {
@@ -212,13 +256,24 @@ std::optional<UsageError> checkReportOutputs(const ReportOptions& options)
             return UsageError{*problem};
         }
     }
+    if (!options.plotPath.empty()) {
+        const bool png = endsWithIgnoringCase(options.plotPath, ".png");
+        if (!png && !endsWithIgnoringCase(options.plotPath, ".svg")) {
+            return UsageError{"--plot " + options.plotPath + ": the name must end in \".svg\" or \".png\""};
+        }
+        if (auto problem =
+                checkOutputFile("--plot", options.plotPath, png ? ".png" : ".svg", options.files)) {
+            return UsageError{*problem};
+        }
+    }
     return std::nullopt;
 }
 
 const char* reportUsage()
 {
     return "Usage: quillrow-report [--cm] [--scale S] [--caliber C] [--open-only] [--bmp OUT.bmp]\n"
-           "                       [--pdf OUT.pdf [--paper letter|a4]] FILE...\n"
+           "                       [--pdf OUT.pdf [--paper letter|a4]] [--extended] [--format F]\n"
+           "                       [--composite] [--distance D] [--plot OUT.svg|OUT.png] FILE...\n"
            "Analyses each group file as the Go button does and prints its report.\n"
            "  --cm           read and report in centimetres\n"
            "  --scale S      draw one unit S units long: 1/4, 1/2, 1 (life size), 2 or 4\n"
@@ -230,6 +285,14 @@ const char* reportUsage()
            "  --pdf OUT.pdf  print the target page of the last file to a PDF file, as Print\n"
            "                 Target prints it: the grid, the shots and the report\n"
            "  --paper P      the paper of --pdf: letter (the default) or a4\n"
+           "  --extended     after each report, the further figures: spreads, sd, sigma with\n"
+           "                 its 90 % interval, CEP50, R90, and with two or more files the\n"
+           "                 p-value of the F test against the smallest sigma\n"
+           "  --format F     text (the reports, the default), json or csv (every figure)\n"
+           "  --composite    also the figures of all groups pooled, each about its own centre\n"
+           "  --distance D   the shooting distance for true MOA and mrad: 100yd, 100m, 300ft;\n"
+           "                 a bare number is in yards (inches) or metres (--cm)\n"
+           "  --plot OUT     a chart of each file's sigma and extreme spread, .svg or .png\n"
            "  --version      print the version and exit\n";
 }
 
@@ -238,47 +301,159 @@ std::string reportVersion()
     return std::string("quillrow-report ").append(QUILLROW_VERSION).append("\n");
 }
 
+namespace {
+
+// The figures of the file just analysed; a file that could not be read has only its error.
+GroupFigures figuresOfFile(const std::string& file, const ProgramState& state, const MainWindowState& window,
+                           const std::string& error)
+{
+    GroupFigures g;
+    g.file = file;
+    g.error = error;
+    if (!error.empty()) {
+        return g;
+    }
+    g.header = window.mHeaderLine;
+    g.shots = state.gShotCount;
+    g.kept = keptShots(state);
+    g.fliers = g.shots - static_cast<int>(g.kept.size());
+    g.stats = precisionStatistics(g.kept);
+    return g;
+}
+
+GroupFigures poolOf(const std::vector<GroupFigures>& groups)
+{
+    std::vector<std::vector<ShotPoint>> pools;
+    GroupFigures pool;
+    for (const GroupFigures& g : groups) {
+        if (g.error.empty()) {
+            pools.push_back(g.kept);
+            pool.fliers += g.fliers;
+        }
+    }
+    pool.stats = compositeStatistics(pools);
+    pool.shots = pool.stats.shots + pool.fliers;
+    return pool;
+}
+
+ChartData chartOf(const std::vector<GroupFigures>& groups, const ExtendedSettings& settings)
+{
+    ChartData chart;
+    chart.unit = settings.distance ? "MOA" : settings.inches ? "in." : "cm";
+    const auto shown = [&](double length) {
+        return settings.distance ? minutesOfAngle(length, *settings.distance) : length;
+    };
+    for (const GroupFigures& g : groups) {
+        ChartGroup point;
+        point.label = asUtf8(g.file);
+        if (g.stats.sigma) {
+            point.sigma = shown(*g.stats.sigma);
+        }
+        if (g.stats.sigmaInterval) {
+            point.sigmaInterval =
+                Interval{shown(g.stats.sigmaInterval->low), shown(g.stats.sigmaInterval->high)};
+        }
+        if (g.stats.extremeSpread) {
+            point.extremeSpread = shown(*g.stats.extremeSpread);
+        }
+        chart.groups.push_back(point);
+    }
+    return chart;
+}
+
+} // namespace
+
 int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
-              std::ostream& err, const PdfPageMaker& startPdfPage)
+              std::ostream& err, const PdfPageMaker& startPdfPage, const ChartSaver& saveChart)
 {
     ProgramState state;
     HeadlessUi ui(err, "quillrow-report");
     MainCommands commands(state, target, ui);
     applyDisplayOptions(options, commands);
 
+    // The reports wait for the end only when the figures after them compare every file.
+    const bool figuresWanted = options.extended || options.composite ||
+                               options.format != ReportFormat::Text || !options.plotPath.empty();
+    std::vector<GroupFigures> groups;
+    std::vector<std::string> reports;
     int status = 0;
     for (const std::string& file : options.files) {
         const std::string opened = absoluteName(file);
         ui.setSubject(file, opened);
         ui.results().setText("");
+        ui.forgetLastMessage();
+        std::string failure;
+        bool analysed = false; // Open ran to its end, whether it read the file or not
         try {
             if (isBitmapName(file)) {
                 ui.messageBox("a scanned target: mark its shots in Quillrow's Shot Scanner first", "",
                               MessageIcon::Exclamation);
-                status = 1;
-                continue;
-            }
-            ui.queueOpenName(opened);
-            if (options.openOnly) {
-                commands.open();
+                failure = ui.lastMessage();
             } else {
-                commands.go();
-            }
-            if (commands.window().mOpenFailed) {
-                status = 1;
+                ui.queueOpenName(opened);
+                if (options.openOnly) {
+                    commands.open();
+                } else {
+                    commands.go();
+                }
+                analysed = true;
+                if (commands.window().mOpenFailed) {
+                    failure = ui.lastMessage().empty() ? file + ": cannot be read" : ui.lastMessage();
+                }
             }
         } catch (const std::bad_alloc&) {
             ui.messageBox("not enough memory to analyse the file", "", MessageIcon::Exclamation);
-            status = 1;
-            continue;
+            failure = ui.lastMessage();
         } catch (const std::exception& e) {
             ui.messageBox(std::string("the analysis stopped: ") + e.what(), "", MessageIcon::Exclamation);
-            status = 1;
-            continue;
+            failure = ui.lastMessage();
         }
-        out << ui.results().text();
+        if (!failure.empty()) {
+            status = 1;
+        }
+        if (figuresWanted) {
+            groups.push_back(figuresOfFile(file, state, commands.window(), failure));
+        }
+        const std::string report = analysed ? ui.results().text() : std::string();
+        if (options.extended) {
+            reports.push_back(report); // in step with groups
+        } else if (options.format == ReportFormat::Text) {
+            out << report;
+        }
     }
     ui.clearSubject();
+
+    ExtendedSettings settings;
+    settings.inches = !options.centimetres;
+    settings.distance = options.distance;
+    settings.compared = options.files.size() >= 2;
+    compareWithBest(groups);
+    const GroupFigures pool = options.composite ? poolOf(groups) : GroupFigures{};
+    if (options.format == ReportFormat::Text) {
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            out << reports[i];
+            if (groups[i].error.empty()) {
+                out << extendedText(groups[i], settings);
+            }
+        }
+        if (options.composite) {
+            int pooled = 0;
+            for (const GroupFigures& g : groups) {
+                pooled += g.error.empty() ? 1 : 0;
+            }
+            ExtendedSettings alone = settings;
+            alone.compared = false;
+            out << "***********************************\r\n"
+                << "Composite of " << pooled << (pooled == 1 ? " group" : " groups") << "\r\n"
+                << "Number of Shots: " << pool.shots << "\r\n"
+                << "Number of Fliers: " << pool.fliers << "\r\n"
+                << extendedText(pool, alone);
+        }
+    } else if (options.format == ReportFormat::Json) {
+        out << extendedJson(groups, options.composite ? &pool : nullptr, settings);
+    } else {
+        out << extendedCsv(groups, options.composite ? &pool : nullptr, settings);
+    }
     out.flush();
 
     if (!options.bitmapPath.empty()) {
@@ -298,6 +473,17 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
             status = 1;
         }
         ui.clearSubject();
+    }
+    if (!options.plotPath.empty()) {
+        std::string error;
+        if (!saveChart || !saveChart(options.plotPath, chartOf(groups, settings), error)) {
+            ui.messageBox(
+                error.empty()
+                    ? std::string("Cannot save ").append(options.plotPath).append(": no chart writer")
+                    : error,
+                "", MessageIcon::Exclamation);
+            status = 1;
+        }
     }
     return status;
 }

@@ -10,6 +10,7 @@
 
 #include "view/BitmapExport.h"
 #include "view/Canvas.h"
+#include "view/ChartData.h"
 #include "view/DisplayScale.h"
 #include "view/PrinterPage.h"
 
@@ -18,14 +19,22 @@ namespace quillrow {
 // The paper of a printed target page.
 enum class Paper { Letter, A4 };
 
+// What the report prints on standard output.
+enum class ReportFormat { Text, Json, Csv };
+
 struct ReportOptions {
-    bool centimetres = false;         // --cm
-    bool openOnly = false;            // --open-only
-    std::string bitmapPath;           // --bmp OUT.bmp
-    std::string pdfPath;              // --pdf OUT.pdf
-    Paper paper = Paper::Letter;      // --paper letter|a4
-    std::optional<ScaleOption> scale; // --scale 1/4|1/2|1|2|4
-    std::string caliber;              // --caliber NAME|VALUE, checked to be drawable
+    bool centimetres = false;                 // --cm
+    bool openOnly = false;                    // --open-only
+    std::string bitmapPath;                   // --bmp OUT.bmp
+    std::string pdfPath;                      // --pdf OUT.pdf
+    Paper paper = Paper::Letter;              // --paper letter|a4
+    std::optional<ScaleOption> scale;         // --scale 1/4|1/2|1|2|4
+    std::string caliber;                      // --caliber NAME|VALUE, checked to be drawable
+    bool extended = false;                    // --extended: the further figures after each report
+    ReportFormat format = ReportFormat::Text; // --format text|json|csv
+    bool composite = false;                   // --composite
+    std::optional<double> distance;           // --distance D, in the report's unit
+    std::string plotPath;                     // --plot OUT.svg|OUT.png
     std::vector<std::string> files;
 };
 
@@ -53,16 +62,22 @@ const char* reportUsage();
 // What --version prints: "quillrow-report <version>" and a line end.
 std::string reportVersion();
 
+// Writes the chart of --plot to the path; false with error set when it cannot.
+using ChartSaver = std::function<bool(const std::string& path, const ChartData& chart, std::string& error)>;
+
 // A new page printed to the PDF file path on the paper given.
 using PdfPageMaker = std::function<std::unique_ptr<PrinterPage>(const std::string& path, Paper paper)>;
 
 // Runs Open and Go's analysis on each file in turn, with the very commands of the main
 // window, and writes each file's final report to out. Message boxes become one line each
 // on err, naming the file they are about; whatever escapes the analysis of one file is
-// reported and the next file follows. With --pdf, Print Target then prints the last
-// file's target on a page of startPdfPage. Returns the exit status: 0 when every file was
-// analysed, 1 when a file could not be read or the bitmap or PDF file not written.
+// reported and the next file follows. With --extended the further figures follow each
+// report (all printed once every file is analysed, since each is compared with the best);
+// --format json or csv prints those figures instead of the reports; --composite adds the
+// pool of all groups. With --pdf, Print Target then prints the last file's target on a page
+// of startPdfPage; with --plot, saveChart writes the chart. Returns the exit status: 0 when
+// every file was analysed, 1 when a file could not be read or an output file not written.
 int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
-              std::ostream& err, const PdfPageMaker& startPdfPage = {});
+              std::ostream& err, const PdfPageMaker& startPdfPage = {}, const ChartSaver& saveChart = {});
 
 } // namespace quillrow

@@ -17,6 +17,7 @@
 #include "view/WindowLayout.h"
 #include "view/qt/ImageCanvas.h"
 #include "view/qt/PdfFilePage.h"
+#include "view/qt/SigmaChart.h"
 
 namespace {
 
@@ -68,13 +69,14 @@ int run(const std::vector<std::string>& args)
         return usageError(problem->message);
     }
 
-    // Text on a printed page needs the fonts of a GUI application; it never shows a window.
+    // Text on a printed page or a chart needs the fonts of a GUI application; it never
+    // shows a window.
     // Qt sees only the program's name: a file called "-platform" is no option of Qt's.
     static char programName[] = "quillrow-report";
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
     std::optional<QGuiApplication> app;
-    if (!options.pdfPath.empty()) {
+    if (!options.pdfPath.empty() || !options.plotPath.empty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(quietQtMessages);
         app.emplace(qtArgc, qtArgv);
@@ -86,13 +88,15 @@ int run(const std::vector<std::string>& args)
     // surface's size.
     if (options.bitmapPath.empty() && options.pdfPath.empty()) {
         quillrow::SizeOnlyCanvas target(scale, scale);
-        return quillrow::runReport(options, target, {}, std::cout, std::cerr, pdfPage);
+        return quillrow::runReport(options, target, {}, std::cout, std::cerr, pdfPage,
+                                   quillrow::saveSigmaChart);
     }
     quillrow::ImageCanvas target(scale, scale, QSize(pixels, pixels));
     const quillrow::BitmapSaver saveBitmap = [&target](const std::string& path, std::string& error) {
         return target.saveBmp(path, error);
     };
-    return quillrow::runReport(options, target, saveBitmap, std::cout, std::cerr, pdfPage);
+    return quillrow::runReport(options, target, saveBitmap, std::cout, std::cerr, pdfPage,
+                               quillrow::saveSigmaChart);
 }
 
 } // namespace

@@ -1,0 +1,335 @@
+#include "app/ExtendedReport.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "core/NumberFormat.h"
+
+namespace quillrow {
+
+namespace {
+
+// A length of the figures: its key in JSON and CSV, its label in text.
+struct Length {
+    const char* key;
+    const char* label;
+    std::function<std::optional<double>(const PrecisionStatistics&)> value;
+};
+
+std::optional<double> low(const std::optional<Interval>& interval)
+{
+    return interval ? std::optional<double>(interval->low) : std::nullopt;
+}
+
+std::optional<double> high(const std::optional<Interval>& interval)
+{
+    return interval ? std::optional<double>(interval->high) : std::nullopt;
+}
+
+const std::vector<Length>& lengths()
+{
+    using S = PrecisionStatistics;
+    static const std::vector<Length> all = {
+        {"extreme_spread", "Extreme Spread", [](const S& s) { return s.extremeSpread; }},
+        {"mean_radius", "Mean Radius", [](const S& s) { return s.meanRadius; }},
+        {"width", "Width", [](const S& s) { return s.width; }},
+        {"height", "Height", [](const S& s) { return s.height; }},
+        {"figure_of_merit", "Figure of Merit", [](const S& s) { return s.figureOfMerit; }},
+        {"diagonal", "Diagonal", [](const S& s) { return s.diagonal; }},
+        {"sd_x", "SD X", [](const S& s) { return s.sdX; }},
+        {"sd_y", "SD Y", [](const S& s) { return s.sdY; }},
+        {"sigma", "Sigma", [](const S& s) { return s.sigma; }},
+        {"sigma_low", "Sigma 90% Low", [](const S& s) { return low(s.sigmaInterval); }},
+        {"sigma_high", "Sigma 90% High", [](const S& s) { return high(s.sigmaInterval); }},
+        {"cep50", "CEP50", [](const S& s) { return s.cep50; }},
+        {"cep50_low", "CEP50 90% Low", [](const S& s) { return low(s.cep50Interval); }},
+        {"cep50_high", "CEP50 90% High", [](const S& s) { return high(s.cep50Interval); }},
+        {"r90", "R90", [](const S& s) { return s.r90; }},
+        {"r90_low", "R90 90% Low", [](const S& s) { return low(s.r90Interval); }},
+        {"r90_high", "R90 90% High", [](const S& s) { return high(s.r90Interval); }},
+    };
+    return all;
+}
+
+// The shortest text that reads back as the same double; "." whatever the locale.
+std::string exactNumber(double value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string jsonString(const std::string& text)
+{
+    static const char* const hex = "0123456789abcdef";
+    std::string quoted = "\"";
+    for (const char c : asUtf8(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                quoted.append("\\u00").append(1, hex[byte >> 4]).append(1, hex[byte & 15]);
+            } else {
+                quoted += c;
+            }
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string csvField(const std::string& text)
+{
+    const std::string utf8 = asUtf8(text);
+    if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
+        return utf8;
+    }
+    std::string quoted = "\"";
+    for (const char c : utf8) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+// One group's fields in order, each a key and its value already written for the format:
+// numbers exactly, absent figures as `absent`, text through `text`.
+std::vector<std::pair<std::string, std::string>>
+fields(const GroupFigures& g, const ExtendedSettings& settings, const std::string& absent,
+       const std::function<std::string(const std::string&)>& text)
+{
+    const auto number = [&](const std::optional<double>& value) {
+        return value && std::isfinite(*value) ? exactNumber(*value) : absent;
+    };
+    const bool read = g.error.empty();
+    std::vector<std::pair<std::string, std::string>> out;
+    out.emplace_back("file", text(g.file));
+    out.emplace_back("header", read ? text(g.header) : absent);
+    out.emplace_back("unit", text(settings.inches ? "in" : "cm"));
+    out.emplace_back("shots", read ? std::to_string(g.shots) : absent);
+    out.emplace_back("fliers", read ? std::to_string(g.fliers) : absent);
+    for (const Length& length : lengths()) {
+        out.emplace_back(length.key, number(read ? length.value(g.stats) : std::nullopt));
+    }
+    if (settings.compared) {
+        out.emplace_back("p_vs_best", number(read ? g.pVsBest : std::nullopt));
+    }
+    if (settings.distance) {
+        out.emplace_back("distance", exactNumber(*settings.distance));
+        for (const char* suffix : {"_moa", "_mrad"}) {
+            const bool moa = suffix[1] == 'm' && suffix[2] == 'o';
+            for (const Length& length : lengths()) {
+                const std::optional<double> value = read ? length.value(g.stats) : std::nullopt;
+                std::optional<double> angle;
+                if (value) {
+                    angle = moa ? minutesOfAngle(*value, *settings.distance)
+                                : milliradians(*value, *settings.distance);
+                }
+                out.emplace_back(std::string(length.key).append(suffix), number(angle));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string asUtf8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    bool valid = true;
+    for (std::size_t i = 0; i < size && valid;) {
+        const unsigned char b = bytes[i];
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+            code = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            code = b & 0x0Fu;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            code = b & 0x07u;
+        } else {
+            valid = false;
+            break;
+        }
+        if (i + extra >= size) {
+            valid = false;
+            break;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((bytes[i + k] & 0xC0u) != 0x80u) {
+                valid = false;
+            }
+            code = (code << 6) | (bytes[i + k] & 0x3Fu);
+        }
+        const std::uint32_t smallest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            valid = false;
+        }
+        i += extra + 1;
+    }
+    if (valid) {
+        return text;
+    }
+    std::string latin1;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80) {
+            latin1 += static_cast<char>(b);
+        } else {
+            latin1 += static_cast<char>(0xC0 | (b >> 6));
+            latin1 += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return latin1;
+}
+
+std::vector<ShotPoint> keptShots(const ProgramState& g)
+{
+    std::vector<ShotPoint> kept;
+    for (int i = 0; i < g.gShotCount && i < kShotArraySize; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (isKept(g.gShotFlag[at])) {
+            kept.push_back({g.gShotX[at], g.gShotY[at]});
+        }
+    }
+    return kept;
+}
+
+void compareWithBest(std::vector<GroupFigures>& groups)
+{
+    const GroupFigures* best = nullptr;
+    int withSigma = 0;
+    for (const GroupFigures& g : groups) {
+        if (g.error.empty() && g.stats.sigma) {
+            ++withSigma;
+            if (best == nullptr || *g.stats.sigma < *best->stats.sigma) {
+                best = &g;
+            }
+        }
+    }
+    if (withSigma < 2) {
+        return;
+    }
+    const double bestVariance = *best->stats.sigma * *best->stats.sigma;
+    const int bestNu = best->stats.degreesOfFreedom;
+    for (GroupFigures& g : groups) {
+        if (g.error.empty() && g.stats.sigma) {
+            g.pVsBest = &g == best ? 1.0
+                                   : fTestPValue(*g.stats.sigma * *g.stats.sigma, g.stats.degreesOfFreedom,
+                                                 bestVariance, bestNu);
+        }
+    }
+}
+
+std::string extendedText(const GroupFigures& group, const ExtendedSettings& settings)
+{
+    const std::string unit = settings.inches ? " in." : " cm";
+    std::string text;
+    const auto line = [&](const char* label, const std::optional<double>& value, const std::string& suffix) {
+        text.append(label).append(": ");
+        text.append(value ? formatFixed3(*value).append(suffix) : "n/a").append("\r\n");
+    };
+    for (const Length& length : lengths()) {
+        const std::optional<double> value = length.value(group.stats);
+        line(length.label, value, unit);
+        if (settings.distance) {
+            line(length.label,
+                 value ? std::optional(minutesOfAngle(*value, *settings.distance)) : std::nullopt, " MOA");
+            line(length.label, value ? std::optional(milliradians(*value, *settings.distance)) : std::nullopt,
+                 " mrad");
+        }
+    }
+    if (settings.compared) {
+        line("p vs Best", group.pVsBest, "");
+    }
+    return text;
+}
+
+std::string extendedJson(const std::vector<GroupFigures>& groups, const GroupFigures* composite,
+                         const ExtendedSettings& settings)
+{
+    const auto object = [&](const GroupFigures& g) {
+        std::string text = "{";
+        bool first = true;
+        for (const auto& [key, value] : fields(g, settings, "null", jsonString)) {
+            text.append(first ? "" : ", ").append(jsonString(key)).append(": ").append(value);
+            first = false;
+        }
+        if (!g.error.empty()) {
+            text.append(", \"error\": ").append(jsonString(g.error));
+        }
+        return text + "}";
+    };
+    std::string json = "{\"groups\": [";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        json.append(i == 0 ? "\n  " : ",\n  ").append(object(groups[i]));
+    }
+    json.append(groups.empty() ? "]" : "\n]");
+    if (composite != nullptr) {
+        json.append(",\n\"composite\": ").append(object(*composite));
+    }
+    return json + "}\n";
+}
+
+std::string extendedCsv(const std::vector<GroupFigures>& groups, const GroupFigures* composite,
+                        const ExtendedSettings& settings)
+{
+    std::string csv;
+    const GroupFigures none;
+    bool headerWritten = false;
+    const auto row = [&](const GroupFigures& g) {
+        const auto values = fields(g, settings, "", csvField);
+        if (!headerWritten) {
+            for (const auto& [key, value] : values) {
+                csv.append(key).append(",");
+            }
+            csv.append("error\r\n");
+            headerWritten = true;
+        }
+        for (const auto& [key, value] : values) {
+            csv.append(value).append(",");
+        }
+        csv.append(csvField(g.error)).append("\r\n");
+    };
+    if (groups.empty() && composite == nullptr) {
+        row(none);
+        return csv.substr(0, csv.find("\r\n") + 2);
+    }
+    for (const GroupFigures& g : groups) {
+        row(g);
+    }
+    if (composite != nullptr) {
+        row(*composite);
+    }
+    return csv;
+}
+
+} // namespace quillrow
