@@ -292,6 +292,9 @@ void MainCommands::calculateGroup()
         results.setCaption("Group Statistics");
         results.show();
         results.setText(formatReport(stats, controls_.dialogFileName, m_.mHeaderLine, g_.gEnglishUnits));
+        if (groupCalculated_) {
+            groupCalculated_();
+        }
     } else {
         ui_.messageBox(kNoShotFileOpened, "", MessageIcon::Exclamation);
     }

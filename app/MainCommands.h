@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,11 @@ public:
     void setSaveItemsEnabled(bool enabled) { controls_.saveItemsEnabled = enabled; }
     // How Save .bmp and Save .bmp As write the target surface's picture.
     void setBitmapSaver(BitmapSaver saver) { saveBitmap_ = std::move(saver); }
+    // Called after each Calculate Group that wrote a report.
+    void setGroupCalculatedListener(std::function<void()> listener)
+    {
+        groupCalculated_ = std::move(listener);
+    }
 
     // File menu
     void open();
@@ -134,6 +140,7 @@ private:
     int printerLineWidth_ = 1;
     int caliberOption_ = 0;
     BitmapSaver saveBitmap_;
+    std::function<void()> groupCalculated_;
     ScannerCommands scanner_{g_, *this, ui_};
 };
 

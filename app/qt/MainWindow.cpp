@@ -18,7 +18,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 
+#include "app/qt/ExtendedStatisticsWindow.h"
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/MagicNumberDialog.h"
 #include "app/qt/ProgramIcon.h"
@@ -75,6 +78,11 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, std::string setti
     ui_ = ui;
     createControls();
     commands_ = std::make_unique<MainCommands>(state, picTarget_->canvas(), *ui);
+    commands_->setGroupCalculatedListener([this] {
+        if (frmExtended_ != nullptr) {
+            frmExtended_->refresh();
+        }
+    });
     commands_->setBitmapSaver([this](const std::string& path, std::string& error) {
         return picTarget_->canvas().saveBmp(path, error);
     });
@@ -179,6 +187,7 @@ void MainWindow::createActions()
     mnuFliers_ = newItem("mnuFliers", QStringLiteral("Identify Fliers"));
     mnuReset_ = newItem("mnuReset", QStringLiteral("Reset"));
     mnuZero_ = newItem("mnuZero", QStringLiteral("Zero Group"));
+    mnuExtended_ = newItem("mnuExtended", QStringLiteral("Extended Statistics..."));
 
     mnuEnglish_ = newItem("mnuEnglish", QStringLiteral("English Units"));
     mnuMetric_ = newItem("mnuMetric", QStringLiteral("Metric"));
@@ -211,6 +220,7 @@ void MainWindow::createActions()
     connect(mnuScale_, &QAction::triggered, this, &MainWindow::showScaleDialog);
     connect(mnuCaliber_, &QAction::triggered, this, &MainWindow::showCaliberDialog);
     connect(mnuSetMagicNum_, &QAction::triggered, this, &MainWindow::showMagicNumberDialog);
+    connect(mnuExtended_, &QAction::triggered, this, &MainWindow::showExtendedStatistics);
     connectCommand(mnuSetMagicHelp_, &MainCommands::showMagicNumberHelp);
     connectCommand(mnuSavebmp_, &MainCommands::saveBitmap);
     connectCommand(mnuSavebmpAs_, &MainCommands::saveBitmapAs);
@@ -244,6 +254,8 @@ void MainWindow::createMenus()
     mnuRun->addActions({mnuClear_, mnuShots_, mnuCalculate_, mnuFliers_, mnuReset_});
     addSeparator(mnuRun, "mnuDash7");
     mnuRun->addAction(mnuZero_);
+    addSeparator(mnuRun, "mnuDash8");
+    mnuRun->addAction(mnuExtended_);
 
     QMenu* mnuOptions = addMenu(bar, "mnuOptions", QStringLiteral("&Options"));
     mnuOptions->addActions({mnuEnglish_, mnuMetric_, mnuAutoSave_});
@@ -291,6 +303,26 @@ void MainWindow::refresh()
         shownMagicNumber_ = g_.gMagicNumber;
     }
     picTarget_->update();
+}
+
+void MainWindow::showExtendedStatistics()
+{
+    if (frmExtended_ == nullptr) {
+        if (g_.gSettingsPath.empty()) {
+            scratchFolder_ = std::make_unique<QTemporaryDir>();
+            userSettings_ = std::make_unique<QSettings>(
+                scratchFolder_->filePath(QStringLiteral("Quillrow.conf")), QSettings::IniFormat);
+        } else {
+            // ~/.config/Quillrow/Quillrow.conf
+            userSettings_ =
+                std::make_unique<QSettings>(QStringLiteral("Quillrow"), QStringLiteral("Quillrow"));
+        }
+        frmExtended_ = new ExtendedStatisticsWindow(g_, *userSettings_, this);
+    }
+    frmExtended_->refresh();
+    frmExtended_->show();
+    frmExtended_->raise();
+    frmExtended_->activateWindow();
 }
 
 void MainWindow::showScaleDialog()

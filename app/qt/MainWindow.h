@@ -15,9 +15,12 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSettings;
+class QTemporaryDir;
 
 namespace quillrow {
 
+class ExtendedStatisticsWindow;
 class MagicNumberDialog;
 class QtUserInterface;
 class SelectCaliberDialog;
@@ -63,6 +66,7 @@ private:
     void showScaleDialog();
     void showCaliberDialog();
     void showMagicNumberDialog();
+    void showExtendedStatistics();
     void applyLayout();
     void placeAtDesignSize();
     void exitProgram();
@@ -79,12 +83,17 @@ private:
     SetScaleDialog* frmSetScale_ = nullptr;
     SelectCaliberDialog* frmSelCal_ = nullptr;
     MagicNumberDialog* frmSetMagicNumber_ = nullptr;
+    ExtendedStatisticsWindow* frmExtended_ = nullptr;
+    // The user's configuration, where the window of the extended figures keeps its distance;
+    // a scratch file when the window reads no settings file (tests).
+    std::unique_ptr<QTemporaryDir> scratchFolder_;
+    std::unique_ptr<QSettings> userSettings_;
     double shownMagicNumber_ = 0; // the magic number the dialog's text was last set from
     std::unique_ptr<MainCommands> commands_;
     double targetHeight_; // display units, kept when the window is too short
     WindowPlaceKeeper* mainPlace_ = nullptr;
     QPointer<WindowPlaceKeeper> scannerPlace_; // with the Shot Scanner of our own interface
-    WindowValues scannerValues_; // records 8 to 13 while there is no Shot Scanner of ours
+    WindowValues scannerValues_;               // records 8 to 13 while there is no Shot Scanner of ours
 
     QAction* mnuOpen_ = nullptr;
     QAction* mnuSave_ = nullptr;
@@ -106,6 +115,7 @@ private:
     QAction* mnuFliers_ = nullptr;
     QAction* mnuReset_ = nullptr;
     QAction* mnuZero_ = nullptr;
+    QAction* mnuExtended_ = nullptr;
     QAction* mnuEnglish_ = nullptr;
     QAction* mnuMetric_ = nullptr;
     QAction* mnuAutoSave_ = nullptr;

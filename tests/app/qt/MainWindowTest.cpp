@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -120,7 +121,9 @@ TEST_F(MainWindowTest, MenuTreeHasEveryItemInOrderWithItsStartState)
             {"mnuFliers", "Identify Fliers"},
             {"mnuReset", "Reset"},
             {"mnuDash7", nullptr},
-            {"mnuZero", "Zero Group"}}},
+            {"mnuZero", "Zero Group"},
+            {"mnuDash8", nullptr},
+            {"mnuExtended", "Extended Statistics..."}}},
         {"mnuOptions", "&Options", {
             {"mnuEnglish", "English Units", true, false},
             {"mnuMetric", "Metric"},
@@ -317,6 +320,31 @@ TEST_F(MainWindowTest, CancelledOpenLeavesTheLabelEmptyAndTheSaveItemsOff)
     EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No File To Open!"});
     EXPECT_TRUE(find<QLabel>("lblFile")->text().isEmpty());
     EXPECT_FALSE(find("mnuSave")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ExtendedStatisticsFollowEachCalculation)
+{
+    state.gShotCount = 2;
+    state.gKeptCount = 2;
+    state.gShotX[1] = 1;
+    state.gShotFlag[0] = kKept;
+    state.gShotFlag[1] = kKept;
+    trigger("mnuExtended");
+    auto* extended = window.findChild<QWidget*>(QStringLiteral("frmExtendedStatistics"));
+    ASSERT_NE(extended, nullptr);
+    EXPECT_TRUE(extended->isVisible());
+    const auto figures = [&] {
+        return extended->findChild<QPlainTextEdit*>(QStringLiteral("txtFigures"))->toPlainText();
+    };
+    EXPECT_TRUE(figures().contains(QStringLiteral("\nSigma: 0.500 in.\n")));
+
+    state.gShotCount = 3;
+    state.gKeptCount = 3;
+    state.gShotY[2] = 1;
+    state.gShotFlag[2] = kKept;
+    EXPECT_FALSE(figures().contains(QStringLiteral("Kept shots: 3")));
+    trigger("mnuCalculate");
+    EXPECT_TRUE(figures().contains(QStringLiteral("Kept shots: 3")));
 }
 
 TEST_F(MainWindowTest, GoButtonRunsTheWholeSequence)
