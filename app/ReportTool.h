@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -27,6 +28,38 @@ struct ReportOptions {
     std::optional<ScaleOption> scale; // --scale 1/4|1/2|1|2|4
     std::string caliber;              // --caliber NAME|VALUE, checked to be drawable
     std::vector<std::string> files;
+    // Standard error is a terminal: a progress line may be shown there (ProgressLine).
+    bool progressOnTerminal = false;
+    // Standard output shows on that terminal too: each report blanks the line first.
+    bool reportsOnTerminal = false;
+};
+
+// The progress line of quillrow-report, "\r<done>/<total> files", on a terminal only and
+// only for many files; it is rewritten at most every kProgressInterval and cleared before
+// anything else is written and at the end, so that no other text lands on it.
+class ProgressLine {
+public:
+    static constexpr int kLeastFiles = 50;
+    static constexpr std::chrono::milliseconds kProgressInterval{100};
+
+    ProgressLine(int totalFiles, bool onTerminal)
+        : total_(totalFiles), active_(onTerminal && totalFiles >= kLeastFiles)
+    {}
+    bool active() const { return active_; }
+    // The text to write for done files at time now, or nothing: inactive, or the line
+    // was written less than kProgressInterval ago.
+    std::optional<std::string> update(int done, std::chrono::steady_clock::time_point now);
+    // The text that blanks what was written last and puts the cursor back at the line's
+    // start; empty when the line holds nothing.
+    std::string clear();
+
+private:
+    int total_;
+    bool active_;
+    bool written_ = false; // ever
+    bool showing_ = false; // now
+    std::chrono::steady_clock::time_point last_;
+    size_t width_ = 0;
 };
 
 struct UsageError {
