@@ -79,7 +79,13 @@ void MainCommands::open()
     request.filters = kOpenFilters;
     request.filterIndex = m_.mFilterIndex;
     request.proposedName = controls_.dialogFileName;
-    const std::string name = ui_.openFileDialog(request).value_or("");
+    openFile(ui_.openFileDialog(request).value_or(""));
+}
+
+void MainCommands::openFile(const std::string& name)
+{
+    m_.mOpenFailed = false;
+    g_.gFileName.clear();
     controls_.dialogFileName = name;
     g_.gLastDir = folderPart(name);
 

@@ -64,6 +64,10 @@ public:
 
     // File menu
     void open();
+    // Open with the name given rather than chosen in the dialog (a file named when the
+    // program starts, or dropped on the window): the same checks, messages and state. The
+    // name is used as given; the dialog would give an absolute one.
+    void openFile(const std::string& name);
     void save();
     void saveAs();
     void toggleAutoSave();

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "app/ExtendedReport.h"
@@ -118,7 +121,57 @@ void applyDisplayOptions(const ReportOptions& options, MainCommands& commands)
     }
 }
 
+// Hands every write on to another stream buffer, first calling beforeWrite.
+class NotifyingStreambuf : public std::streambuf {
+public:
+    NotifyingStreambuf(std::streambuf* target, std::function<void()> beforeWrite)
+        : target_(target), beforeWrite_(std::move(beforeWrite))
+    {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        beforeWrite_();
+        return target_->sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        beforeWrite_();
+        return target_->sputn(s, n);
+    }
+    int sync() override { return target_->pubsync(); }
+
+private:
+    std::streambuf* target_;
+    std::function<void()> beforeWrite_;
+};
+
 } // namespace
+
+std::optional<std::string> ProgressLine::update(int done, std::chrono::steady_clock::time_point now)
+{
+    if (!active_ || (written_ && now - last_ < kProgressInterval)) {
+        return std::nullopt;
+    }
+    written_ = true;
+    showing_ = true;
+    last_ = now;
+    std::string text = std::to_string(done).append("/").append(std::to_string(total_)).append(" files");
+    width_ = std::max(width_, text.size());
+    return std::string("\r").append(text);
+}
+
+std::string ProgressLine::clear()
+{
+    if (!showing_) {
+        return {};
+    }
+    showing_ = false;
+    return std::string("\r").append(width_, ' ').append("\r");
+}
 
 ParsedArguments parseReportArguments(const std::vector<std::string>& args)
 {
@@ -363,9 +416,37 @@ ChartData chartOf(const std::vector<GroupFigures>& groups, const ExtendedSetting
 
 } // namespace
 
-int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
-              std::ostream& err, const PdfPageMaker& startPdfPage, const ChartSaver& saveChart)
+int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap,
+              std::ostream& realOut, std::ostream& realErr, const PdfPageMaker& startPdfPage,
+              const ChartSaver& saveChart)
 {
+    // With a progress line, everything else written on the terminal first clears it.
+    ProgressLine progress(static_cast<int>(options.files.size()), options.progressOnTerminal);
+    const auto clearProgress = [&progress, &realErr] {
+        const std::string blank = progress.clear();
+        if (!blank.empty()) {
+            realErr << blank << std::flush;
+        }
+    };
+    const auto showProgress = [&](size_t done) {
+        if (const auto text = progress.update(static_cast<int>(done), std::chrono::steady_clock::now())) {
+            // The reports written so far come first, or they would land on the line.
+            realOut.flush();
+            realErr << *text << std::flush;
+        }
+    };
+    // Also when the analysis stops on an error that escapes it.
+    struct ClearAtEnd {
+        const std::function<void()> clear;
+        ~ClearAtEnd() { clear(); }
+    } clearAtEnd{clearProgress};
+    NotifyingStreambuf outBuffer(realOut.rdbuf(), clearProgress);
+    NotifyingStreambuf errBuffer(realErr.rdbuf(), clearProgress);
+    std::ostream guardedOut(&outBuffer);
+    std::ostream guardedErr(&errBuffer);
+    std::ostream& out = progress.active() && options.reportsOnTerminal ? guardedOut : realOut;
+    std::ostream& err = progress.active() ? guardedErr : realErr;
+
     ProgramState state;
     HeadlessUi ui(err, "quillrow-report");
     MainCommands commands(state, target, ui);
@@ -377,7 +458,9 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
     std::vector<GroupFigures> groups;
     std::vector<std::string> reports;
     int status = 0;
-    for (const std::string& file : options.files) {
+    for (size_t i = 0; i < options.files.size(); ++i) {
+        showProgress(i);
+        const std::string& file = options.files[i];
         const std::string opened = absoluteName(file);
         ui.setSubject(file, opened);
         ui.results().setText("");
@@ -422,6 +505,7 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
         }
     }
     ui.clearSubject();
+    clearProgress();
 
     ExtendedSettings settings;
     settings.inches = !options.centimetres;

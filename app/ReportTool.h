@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -36,6 +37,38 @@ struct ReportOptions {
     std::optional<double> distance;           // --distance D, in the report's unit
     std::string plotPath;                     // --plot OUT.svg|OUT.png
     std::vector<std::string> files;
+    // Standard error is a terminal: a progress line may be shown there (ProgressLine).
+    bool progressOnTerminal = false;
+    // Standard output shows on that terminal too: each report blanks the line first.
+    bool reportsOnTerminal = false;
+};
+
+// The progress line of quillrow-report, "\r<done>/<total> files", on a terminal only and
+// only for many files; it is rewritten at most every kProgressInterval and cleared before
+// anything else is written and at the end, so that no other text lands on it.
+class ProgressLine {
+public:
+    static constexpr int kLeastFiles = 50;
+    static constexpr std::chrono::milliseconds kProgressInterval{100};
+
+    ProgressLine(int totalFiles, bool onTerminal)
+        : total_(totalFiles), active_(onTerminal && totalFiles >= kLeastFiles)
+    {}
+    bool active() const { return active_; }
+    // The text to write for done files at time now, or nothing: inactive, or the line
+    // was written less than kProgressInterval ago.
+    std::optional<std::string> update(int done, std::chrono::steady_clock::time_point now);
+    // The text that blanks what was written last and puts the cursor back at the line's
+    // start; empty when the line holds nothing.
+    std::string clear();
+
+private:
+    int total_;
+    bool active_;
+    bool written_ = false; // ever
+    bool showing_ = false; // now
+    std::chrono::steady_clock::time_point last_;
+    size_t width_ = 0;
 };
 
 struct UsageError {
@@ -77,6 +110,7 @@ using PdfPageMaker = std::function<std::unique_ptr<PrinterPage>(const std::strin
 // pool of all groups. With --pdf, Print Target then prints the last file's target on a page
 // of startPdfPage; with --plot, saveChart writes the chart. Returns the exit status: 0 when
 // every file was analysed, 1 when a file could not be read or an output file not written.
+// With progressOnTerminal, a progress line on err is cleared before any other text.
 int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
               std::ostream& err, const PdfPageMaker& startPdfPage = {}, const ChartSaver& saveChart = {});
 

@@ -6,21 +6,33 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 
+#include "app/ProgramArguments.h"
 #include "app/qt/ExtendedStatisticsWindow.h"
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/MagicNumberDialog.h"
@@ -50,6 +62,16 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
     QMenu* menu = bar->addMenu(caption);
     menu->setObjectName(QString::fromLatin1(name));
     return menu;
+}
+
+// The platform's standard keys for an action, with the common one first: the keys of
+// some platforms (the offscreen one, a bare X server) lack Ctrl+Q for Quit.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeySequence& common)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    keys.removeAll(common);
+    keys.prepend(common);
+    return keys;
 }
 
 } // namespace
@@ -111,6 +133,7 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, std::string setti
                           kScannerDesignWidth};
     }
     readSettings();
+    setAcceptDrops(true);
     refresh();
 }
 
@@ -230,6 +253,20 @@ void MainWindow::createActions()
     connectCommand(mnuAbout_, &MainCommands::showAbout);
     connect(mnuExit_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(cmdGo_, &QPushButton::clicked, this, [this] { run([this] { commands_->go(); }); });
+
+    // The captions stay as they are; the menus show the keys beside them.
+    mnuOpen_->setShortcuts(standardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+    mnuSave_->setShortcuts(standardKeys(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
+    mnuPrint_->setShortcuts(standardKeys(QKeySequence::Print, QKeySequence(Qt::CTRL | Qt::Key_P)));
+    mnuExit_->setShortcuts(standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    // Go is the window's default button: Return or Enter presses it while this window is
+    // active, never while a dialog or the results window is.
+    cmdGo_->setDefault(true);
+    goKey_ = new QShortcut(this);
+    goKey_->setObjectName(QStringLiteral("goKey"));
+    goKey_->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    goKey_->setContext(Qt::WindowShortcut);
+    connect(goKey_, &QShortcut::activated, cmdGo_, &QPushButton::click);
 }
 
 void MainWindow::createMenus()
@@ -476,6 +513,68 @@ void MainWindow::writeSettings()
     if (!writeSettingsFile(g_.gSettingsPath, values, home, error)) {
         runGuarded(*ui_, [this, &error] { ui_->messageBox(error, "", MessageIcon::Exclamation); });
     }
+}
+
+void MainWindow::openFile(const std::string& path)
+{
+    run([this, &path] { commands_->openFile(path); });
+}
+
+std::optional<std::string> MainWindow::droppableFile(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    // Qt's mime data keeps the list as URLs, so a name that is no UTF-8 arrives with its
+    // odd bytes replaced, and opening it fails with a message naming it.
+    std::vector<std::string> urls;
+    for (QByteArray line : data->data(QStringLiteral("text/uri-list")).split('\n')) {
+        line = line.trimmed();
+        if (!line.isEmpty() && !line.startsWith('#')) {
+            urls.push_back(line.toStdString());
+        }
+    }
+    if (urls.size() != 1) {
+        return std::nullopt;
+    }
+    return localPathOfFileUrl(urls.front());
+}
+
+// Several files, a web address or text are refused as they are dragged in: the pointer
+// shows they cannot be dropped, and nothing else happens.
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (QApplication::activeModalWidget() == nullptr && droppableFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (QApplication::activeModalWidget() == nullptr && droppableFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::string> file = droppableFile(event->mimeData());
+    if (!file || QApplication::activeModalWidget() != nullptr) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Once the drop has ended: the program it came from waits until it has, while
+    // opening may show the Shot Scanner or a message.
+    QTimer::singleShot(0, this, [this, path = *file] {
+        if (QApplication::activeModalWidget() == nullptr) {
+            openFile(path);
+        }
+    });
 }
 
 void MainWindow::exitProgram()

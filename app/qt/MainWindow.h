@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMainWindow>
@@ -14,7 +15,9 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPushButton;
+class QShortcut;
 class QSettings;
 class QTemporaryDir;
 
@@ -49,8 +52,19 @@ public:
     SelectCaliberDialog* caliberDialog() const { return frmSelCal_; }
     MagicNumberDialog* magicNumberDialog() const { return frmSetMagicNumber_; }
 
+    // Opens the file as Open opens the name its dialog returns: a file named when the
+    // program starts, or dropped on the window.
+    void openFile(const std::string& path);
+
+    // The one file a drag carries, if it may be dropped here: a single file of this
+    // computer; nothing for several files, other URLs or no URL.
+    static std::optional<std::string> droppableFile(const QMimeData* data);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -79,6 +93,7 @@ private:
     UserInterface* ui_ = nullptr;
     TargetSurface* picTarget_ = nullptr;
     QPushButton* cmdGo_ = nullptr;
+    QShortcut* goKey_ = nullptr; // Return and Enter while this window is the active one
     QLabel* lblFile_ = nullptr;
     SetScaleDialog* frmSetScale_ = nullptr;
     SelectCaliberDialog* frmSelCal_ = nullptr;

@@ -48,13 +48,29 @@ void TargetSurface::resizeEvent(QResizeEvent* event)
 
 void TargetSurface::fitCanvas()
 {
+    // At the screen's device pixels, so that a screen of two device pixels per logical
+    // pixel shows a picture twice as fine rather than one scaled up.
     canvas_.resize(outerSize_.width() - kSurfaceScaleMargin, outerSize_.height() - kSurfaceScaleMargin,
-                   contentsRect().size());
+                   contentsRect().size(), devicePixelRatioF());
     update();
+}
+
+bool TargetSurface::event(QEvent* event)
+{
+    // Moved to a screen of another device pixel ratio: the picture follows as it follows
+    // a resize.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        fitCanvas();
+    }
+    return QFrame::event(event);
 }
 
 void TargetSurface::paintEvent(QPaintEvent* event)
 {
+    // However the ratio changed, the picture is never shown at another one.
+    if (canvas_.pixelRatio() != devicePixelRatioF()) {
+        fitCanvas();
+    }
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);

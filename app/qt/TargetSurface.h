@@ -11,7 +11,8 @@ namespace quillrow {
 
 // The main window's target surface picTarget: shows the retained picture of its canvas
 // inside a thin sunken frame, repainting whenever the canvas changes. The canvas covers the inner area in
-// pixels; its coordinate scale is the surface's outer size in display units less the scale margin.
+// the screen's device pixels; its coordinate scale is the surface's outer size in display units less
+// the scale margin.
 class TargetSurface : public QFrame {
     Q_OBJECT
 
@@ -31,6 +32,7 @@ signals:
     void pressed(double x, double y, quillrow::MouseButton button);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,5 +1,7 @@
 // quillrow-report: the analysis of the Go button for many group files, without a window.
 
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -64,7 +66,10 @@ int run(const std::vector<std::string>& args)
     if (const auto* usage = std::get_if<quillrow::UsageError>(&parsed)) {
         return usageError(usage->message);
     }
-    const auto& options = std::get<quillrow::ReportOptions>(parsed);
+    quillrow::ReportOptions options = std::get<quillrow::ReportOptions>(parsed);
+    // Progress is for a person watching: never in a pipe or a file, where scripts read.
+    options.progressOnTerminal = isatty(STDERR_FILENO) == 1;
+    options.reportsOnTerminal = isatty(STDOUT_FILENO) == 1;
     if (const auto problem = quillrow::checkReportOutputs(options)) {
         return usageError(problem->message);
     }

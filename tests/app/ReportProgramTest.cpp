@@ -2,12 +2,14 @@
 // the real program on inputs that real files and systems produce.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,7 +173,9 @@ TEST_F(ReportProgram, UsageErrorsExitWithTwoBeforeTouchingAnything)
          "--bmp x\\x0Ay\\x1B[2J: the name"},
         {"--pdf *.qrw as the shell expands it", {"--pdf", "a.qrw", "b.qrw"}, "the name must end in \".pdf\""},
         {"--paper without --pdf", {"--paper", "a4", "a.qrw"}, "--paper is the paper of --pdf"},
-        {"an unknown paper", {"--pdf", "t.pdf", "--paper", "legal", "a.qrw"}, "the paper must be letter or a4"},
+        {"an unknown paper",
+         {"--pdf", "t.pdf", "--paper", "legal", "a.qrw"},
+         "the paper must be letter or a4"},
     };
     const std::string before = TempDir::read(a);
     for (const auto& c : cases) {
@@ -211,8 +216,9 @@ struct Raster {
     }
     int channel(int x, int y, int c) const
     {
-        return static_cast<unsigned char>(rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) +
-                                               static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)]);
+        return static_cast<unsigned char>(
+            rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3 +
+                static_cast<size_t>(c)]);
     }
     // How red a pixel is (0 white or black, 255 pure red), and how dark (0 white or red).
     int redness(int x, int y) const { return std::max(0, channel(x, y, 0) - channel(x, y, 1)); }
@@ -267,13 +273,13 @@ TEST_F(ReportProgram, PrintsTheTargetPageToPdfAtScale)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
-        const Outcome outcome =
-            run({"--caliber", ".308", "--scale", c.scale, "--pdf", "Target.PDF", "--paper", c.paper, "g.qrw"});
+        const Outcome outcome = run(
+            {"--caliber", ".308", "--scale", c.scale, "--pdf", "Target.PDF", "--paper", c.paper, "g.qrw"});
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
         EXPECT_NE(outcome.out.find("Number of Shots: 4"), std::string::npos);
-        const std::string command = "pdftoppm -r 300 -singlefile '" + dir.file("Target.PDF") + "' '" +
-                                    dir.file("page") + "'";
+        const std::string command =
+            "pdftoppm -r 300 -singlefile '" + dir.file("Target.PDF") + "' '" + dir.file("page") + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const Raster page = Raster::read(dir.file("page.ppm"));
         // A4 is no whole number of pixels: pdftoppm rounds the page up.
@@ -630,4 +636,47 @@ TEST_F(ReportProgram, PicturesAndPagesThatCannotBeWrittenLeaveTheFolderAsItWas)
             fs::remove(file);
         }
     }
+}
+
+namespace {
+
+int gTerminal = -1; // the terminal that the next program started gets as standard error
+
+} // namespace
+
+// A person at a terminal sees how far many files have got; a script reading standard
+// error sees nothing new, and the reports are the same either way.
+TEST_F(ReportProgram, ShowsProgressOnATerminalOnlyAndClearsItAtTheEnd)
+{
+    dir.write("g.qrw", "G\r\n1, 1\r\n2, 2\r\n");
+    const std::vector<std::string> files(60, "g.qrw");
+
+    const Outcome piped = run(files);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_NE(piped.out.find("Number of Shots: 2"), std::string::npos);
+
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+    gTerminal = slave;
+    const Outcome shown = run(files, [] { dup2(gTerminal, 2); });
+    close(slave);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    std::string terminal;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(master, buffer, sizeof buffer)) > 0) {
+        terminal.append(buffer, static_cast<size_t>(got));
+    }
+    close(master);
+
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, piped.out);
+    EXPECT_TRUE(std::regex_match(terminal, std::regex("\r0/60 files(\r[0-9]+/60 files)*\r {10,11}\r")))
+        << terminal;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -509,4 +510,82 @@ TEST_F(ReportToolTest, PdfPrintsTheLastTargetAsPrintTargetDoes)
     EXPECT_EQ(record.endDocuments, 3);
     const std::string messages = err.str();
     EXPECT_NE(messages.find("quillrow-report: t.pdf: No shot file opened!\n"), std::string::npos) << messages;
+}
+
+TEST(ReportProgress, ShownOnATerminalForManyFilesAtMostTenTimesASecond)
+{
+    using std::chrono::milliseconds;
+    const std::chrono::steady_clock::time_point t0{};
+    const std::string blank = "\r" + std::string(std::string("50/500 files").size(), ' ') + "\r";
+
+    ProgressLine line(500, true);
+    ASSERT_TRUE(line.active());
+    EXPECT_EQ(line.clear(), "") << "nothing on the line yet";
+    const struct {
+        int done;
+        milliseconds at;
+        std::optional<std::string> shown;
+    } steps[] = {
+        {0, milliseconds(0), "\r0/500 files"},     {1, milliseconds(40), std::nullopt},
+        {2, milliseconds(99), std::nullopt},       {3, milliseconds(100), "\r3/500 files"},
+        {50, milliseconds(250), "\r50/500 files"}, {51, milliseconds(300), std::nullopt},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(line.update(step.done, t0 + step.at), step.shown) << step.done;
+    }
+    // Blanks the longest text written, once.
+    EXPECT_EQ(line.clear(), blank);
+    EXPECT_EQ(line.clear(), "");
+    EXPECT_EQ(line.update(60, t0 + milliseconds(340)), std::nullopt);
+    EXPECT_EQ(line.update(61, t0 + milliseconds(350)), "\r61/500 files");
+
+    for (const auto& [files, terminal] : {std::pair{500, false}, std::pair{49, true}, std::pair{0, true}}) {
+        ProgressLine quiet(files, terminal);
+        EXPECT_FALSE(quiet.active()) << files;
+        EXPECT_EQ(quiet.update(0, t0), std::nullopt);
+        EXPECT_EQ(quiet.clear(), "");
+    }
+    EXPECT_TRUE(ProgressLine(50, true).active());
+}
+
+// A message or a report never lands on the progress line: it is blanked first, and at the
+// end. Without a terminal nothing of it is written at all.
+TEST_F(ReportToolTest, TheProgressLineIsClearedBeforeOtherTextAndAtTheEnd)
+{
+    ReportOptions options;
+    const std::string good = dir.write("good.qrw", "Good\r\n1, 1\r\n2, 2\r\n");
+    options.files.assign(ProgressLine::kLeastFiles, good);
+    options.files[1] = dir.file("missing.qrw");
+    const std::string message =
+        "quillrow-report: Cannot open " + dir.file("missing.qrw") + ": No such file or directory\n";
+
+    EXPECT_EQ(run(options), 1);
+    EXPECT_EQ(err.str(), message);
+    const std::string plainOut = out.str();
+
+    out.str("");
+    err.str("");
+    options.progressOnTerminal = true;
+    EXPECT_EQ(run(options), 1);
+    EXPECT_EQ(out.str(), plainOut) << "the reports are the same";
+    // The line is blanked before the message on the second file, and at the end; whatever
+    // else is shown (the clock decides how often) is counts written over each other.
+    const std::string& shown = err.str();
+    const size_t at = shown.find(message);
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_TRUE(std::regex_match(shown.substr(0, at), std::regex("\r0/50 files(\r1/50 files)?\r {10}\r")))
+        << shown;
+    EXPECT_TRUE(std::regex_match(shown.substr(at + message.size()),
+                                 std::regex("((\r[0-9]+/50 files)+\r {10,11}\r)?")))
+        << shown;
+
+    // Reports on the same terminal blank the line too: a count is only ever followed by
+    // another count or a blank.
+    options.reportsOnTerminal = true;
+    std::ostringstream terminal;
+    EXPECT_EQ(runReport(options, canvas, {}, terminal, terminal), 1);
+    EXPECT_FALSE(std::regex_search(terminal.str(), std::regex("/50 files(\r[^ 0-9]|[^\r]|$)")))
+        << terminal.str();
+    EXPECT_TRUE(std::regex_search(terminal.str(), std::regex("^\r0/50 files\r {10}\r[*]{3}")))
+        << terminal.str();
 }

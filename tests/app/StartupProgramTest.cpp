@@ -1,13 +1,17 @@
-// quillrow started for a start-up measurement: it ends by itself after its first paint
-// and writes no settings file.
+// quillrow as it is started: for a start-up measurement it ends by itself after its first
+// paint and writes no settings file; its command line takes one file and Qt's options.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,113 @@ TEST(StartupProgram, QuitsAfterItsFirstPaintWithoutWritingSettings)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(dir.listing(), "quillrow");
+}
+
+struct Started {
+    int status = -1; // the exit status, or -1 when it did not end by itself in time
+    std::string out;
+    std::string err;
+};
+
+// Reads what is written to fd until it is closed, into text.
+void drain(int fd, std::string& text)
+{
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+}
+
+// Starts a copy of quillrow in a folder of its own with args, with no display but the
+// offscreen one when args name it, ending after its first paint if it gets that far.
+Started start(const std::vector<std::string>& args)
+{
+    testing::TempDir dir;
+    const std::string program = dir.file("quillrow");
+    std::filesystem::copy_file(QUILLROW_PROGRAM, program);
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("QUILLROW_QUIT_AFTER_FIRST_PAINT", "1", 1);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    Started started;
+    std::thread readErr([&] { drain(err[0], started.err); });
+    drain(out[0], started.out);
+    readErr.join();
+    int status = 0;
+    waitpid(child, &status, 0);
+    started.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return started;
+}
+
+// The lines of the program's own messages and usage, without Qt's notes about the platform.
+std::string ownLines(const std::string& err)
+{
+    std::string own;
+    size_t start = 0;
+    while (start < err.size()) {
+        const size_t end = std::min(err.find('\n', start), err.size() - 1);
+        const std::string line = err.substr(start, end + 1 - start);
+        if (line.rfind("quillrow: ", 0) == 0 || line.rfind("Usage: ", 0) == 0) {
+            own += line;
+        }
+        start = end + 1;
+    }
+    return own;
+}
+
+TEST(StartupProgram, TakesOneFileAndTheWindowSystemsOptions)
+{
+    const std::string usage = "Usage: quillrow [FILE]\n";
+    const std::string three = std::string(QUILLROW_TEST_DATA) + "/three.qrw";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        // Help needs no display.
+        {{"--help"}, 0, usage, ""},
+        {{"-platform", "offscreen", "--cm", three}, 2, "", "quillrow: unknown option --cm\n" + usage},
+        {{"-platform", "offscreen", "http://example.org/a.qrw"},
+         2,
+         "",
+         "quillrow: http://example.org/a.qrw: only files on this computer can be opened\n" + usage},
+        {{"-platform", "offscreen", three}, 0, "", ""},
+        {{"-platform", "offscreen", three, "b\n.qrw", "c.qrw"},
+         0,
+         "",
+         "quillrow: opens one file at a time; not opened: b\\x0A.qrw\n"
+         "quillrow: opens one file at a time; not opened: c.qrw\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Started started = start(c.args);
+        EXPECT_EQ(started.status, c.status);
+        EXPECT_EQ(started.out.substr(0, c.out.size()), c.out);
+        EXPECT_EQ(ownLines(started.err), c.err);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "view/qt/ImageCanvas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -20,15 +22,38 @@ constexpr std::size_t kMostPendingShapes = 1 << 14;
 // Runs are written out in batches of about this many.
 constexpr std::size_t kMostPendingSpans = 1 << 16;
 
+double validRatio(double ratio)
+{
+    return std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+}
+
+// Device pixels for a length in logical pixels; a whole number of them when the ratio is
+// whole, and enough to cover the length when it is not.
+int devicePixels(int logical, double ratio)
+{
+    return static_cast<int>(std::ceil(logical * ratio - 1e-9));
+}
+
+// A white image of the logical size at the ratio; null when the size is empty.
+QImage blankImage(QSize logical, double ratio)
+{
+    if (logical.isEmpty()) {
+        return {};
+    }
+    QImage image(devicePixels(logical.width(), ratio), devicePixels(logical.height(), ratio),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 } // namespace
 
-ImageCanvas::ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize)
-    : scaleWidth_(scaleWidth), scaleHeight_(scaleHeight)
+ImageCanvas::ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize, double pixelRatio)
+    : scaleWidth_(scaleWidth), scaleHeight_(scaleHeight), pixelSize_(pixelSize),
+      ratio_(validRatio(pixelRatio))
 {
-    if (!pixelSize.isEmpty()) {
-        image_ = QImage(pixelSize, QImage::Format_RGB32);
-        image_.fill(Qt::white);
-    }
+    image_ = blankImage(pixelSize_, ratio_);
 }
 
 const QImage& ImageCanvas::image() const
@@ -72,24 +97,32 @@ void ImageCanvas::record(const Shape& shape)
     notifyChanged();
 }
 
-void ImageCanvas::resize(double scaleWidth, double scaleHeight, QSize pixelSize)
+void ImageCanvas::resize(double scaleWidth, double scaleHeight, QSize pixelSize, double pixelRatio)
 {
     scaleWidth_ = scaleWidth;
     scaleHeight_ = scaleHeight;
-    if (pixelSize == image_.size()) {
+    const double ratio = validRatio(pixelRatio);
+    if (pixelSize == pixelSize_ && ratio == ratio_) {
         return;
     }
     flush();
-    QImage resized;
-    if (!pixelSize.isEmpty()) {
-        resized = QImage(pixelSize, QImage::Format_RGB32);
-        resized.fill(Qt::white);
-        if (!image_.isNull()) {
+    QImage resized = blankImage(pixelSize, ratio);
+    if (!resized.isNull() && !image_.isNull()) {
+        if (ratio == ratio_) {
+            // Pixel for pixel.
+            const int columns = std::min(resized.width(), image_.width());
+            for (int y = 0; y < std::min(resized.height(), image_.height()); ++y) {
+                std::memcpy(resized.scanLine(y), image_.constScanLine(y), static_cast<size_t>(columns) * 4);
+            }
+        } else {
+            // Both carry their ratio: the old picture lands at the same logical place.
             QPainter painter(&resized);
-            painter.drawImage(0, 0, image_);
+            painter.drawImage(QPointF(0, 0), image_);
         }
     }
     image_ = resized;
+    pixelSize_ = pixelSize;
+    ratio_ = ratio;
     notifyChanged();
 }
 
@@ -125,14 +158,15 @@ bool ImageCanvas::canDraw() const
     return !image_.isNull() && scaleWidth_ > 0 && scaleHeight_ > 0;
 }
 
+// Device pixels: display units to logical pixels, then by the ratio.
 double ImageCanvas::toPixelX(double x) const
 {
-    return x * image_.width() / scaleWidth_;
+    return x * pixelSize_.width() / scaleWidth_ * ratio_;
 }
 
 double ImageCanvas::toPixelY(double y) const
 {
-    return y * image_.height() / scaleHeight_;
+    return y * pixelSize_.height() / scaleHeight_ * ratio_;
 }
 
 QPointF ImageCanvas::toDisplayUnits(QPointF pixel) const
@@ -140,12 +174,14 @@ QPointF ImageCanvas::toDisplayUnits(QPointF pixel) const
     if (image_.isNull()) {
         return {};
     }
-    return {pixel.x() * scaleWidth_ / image_.width(), pixel.y() * scaleHeight_ / image_.height()};
+    return {pixel.x() * scaleWidth_ / pixelSize_.width(), pixel.y() * scaleHeight_ / pixelSize_.height()};
 }
 
+// Whole device pixels, so that lines stay sharp at ratios such as 1.25 and 1.5.
 int ImageCanvas::penWidth() const
 {
-    return std::max(1, lineWidth());
+    const double device = std::round(lineWidth() * ratio_);
+    return device >= 1 ? static_cast<int>(std::min(device, 1e6)) : 1;
 }
 
 void ImageCanvas::line(double x1, double y1, double x2, double y2)

@@ -17,23 +17,33 @@ namespace quillrow {
 
 // A canvas that keeps its picture in an image with a white background. Its coordinate
 // scale (display units) and its pixel size are independent: drawing maps one onto the
-// other. Drawing is not antialiased, so every pixel holds exactly a colour that was drawn;
-// which pixels a shape takes is set out in view/PixelRaster.h. Clearing and drawing are
-// recorded and carried out when the image is next looked at: what a clear covers is never
-// drawn, and each row of the image is written once, however many shapes cross it.
+// other. The pixel size is given in logical pixels with a device pixel ratio: the image
+// holds that many device pixels (rounded up) and carries the ratio, so a screen of two
+// device pixels per logical pixel gets a picture twice as fine at the same size, and a
+// line width of n pixels is n logical pixels, rounded to whole device pixels. Drawing is not antialiased, so
+// every pixel holds exactly a colour that was drawn; which pixels a shape takes is set out in
+// view/PixelRaster.h. Clearing and drawing are recorded and carried out when the image is next looked at:
+// what a clear covers is never drawn, and each row of the image is written once, however many shapes cross
+// it.
 class ImageCanvas : public Canvas {
 public:
-    ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize);
+    // A ratio that is not a finite number above 0 counts as 1.
+    ImageCanvas(double scaleWidth, double scaleHeight, QSize pixelSize, double pixelRatio = 1);
 
-    // Takes a new coordinate scale and pixel size. The picture stays at its pixels,
-    // anchored at the top left; area that the image gains is white.
-    void resize(double scaleWidth, double scaleHeight, QSize pixelSize);
+    // Takes a new coordinate scale, pixel size and ratio. The picture stays where it was in
+    // logical pixels, anchored at the top left (redrawn at the new ratio when that
+    // changed); area that the image gains is white.
+    void resize(double scaleWidth, double scaleHeight, QSize pixelSize, double pixelRatio = 1);
 
-    // The picture, with everything drawn so far written into it.
+    // The picture, with everything drawn so far written into it; its device pixel ratio
+    // is the canvas's.
     const QImage& image() const;
+    // Logical pixels, as given to the constructor or resize.
+    QSize pixelSize() const { return pixelSize_; }
+    double pixelRatio() const { return ratio_; }
 
-    // The display-unit point drawn at this point of the image (pixels from its top left,
-    // fractions allowed): the exact inverse of the mapping that drawing uses.
+    // The display-unit point drawn at this point of the picture (logical pixels from its
+    // top left, fractions allowed): the exact inverse of the mapping that drawing uses.
     QPointF toDisplayUnits(QPointF pixel) const;
 
     // Writes the picture as a 24-bit Windows bitmap through the atomic writer (replaceFile):
@@ -81,6 +91,8 @@ private:
     mutable PixelSpans spans_;
     double scaleWidth_;
     double scaleHeight_;
+    QSize pixelSize_;
+    double ratio_ = 1;
     std::function<void()> changed_;
 };
 

@@ -48,12 +48,12 @@ protected:
         const ImageCanvas& canvas = surface().canvas();
         const SurfacePoint at =
             TargetGeometry::of(canvas, window.commands().window(), state.gTwipsPerUnit).toSurface(0.5, -1.25);
-        const double perUnit = canvas.image().width() / canvas.width();
+        const double perUnit = canvas.pixelSize().width() / canvas.width();
         return QPointF(surface().contentsRect().topLeft()) + QPointF(at.x * perUnit, at.y * perUnit);
     }
     double radiusPixels()
     {
-        return state.gCaliberRadius * surface().canvas().image().width() / surface().canvas().width();
+        return state.gCaliberRadius * surface().canvas().pixelSize().width() / surface().canvas().width();
     }
 
     // The whole pixel just inside (or just outside) shot 1's circle, right of its centre.
@@ -70,12 +70,14 @@ protected:
         QTest::mouseClick(window.windowHandle(), button, {}, surface().mapTo(&window, onSurface));
     }
 
+    // The device pixel of the picture where the rim crosses the row through the centre.
     QRgb pixelAtRim()
     {
         const QPointF centre = shotCentre() - QPointF(surface().contentsRect().topLeft());
         const QImage& image = surface().canvas().image();
-        return image.pixel(static_cast<int>(std::floor(centre.x() + radiusPixels())),
-                           static_cast<int>(std::floor(centre.y()))) |
+        const double ratio = image.devicePixelRatio();
+        return image.pixel(static_cast<int>(std::floor((centre.x() + radiusPixels()) * ratio)),
+                           static_cast<int>(std::floor(centre.y() * ratio))) |
                0xff000000u;
     }
 

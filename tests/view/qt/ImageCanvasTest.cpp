@@ -324,3 +324,103 @@ TEST(ImageCanvas, SaveIntoAMissingFolderFailsWithAMessage)
 
 } // namespace
 } // namespace quillrow
+
+namespace quillrow {
+namespace {
+
+// Device pixels taking the colour across a line drawn at row 50 (logical), with the first.
+struct Band {
+    int first = -1;
+    int count = 0;
+};
+Band redBandInColumn(const QImage& image, int column)
+{
+    Band band;
+    for (int y = 0; y < image.height(); ++y) {
+        if ((image.pixel(column, y) | 0xff000000u) == qRgb(255, 0, 0)) {
+            band.first = band.first < 0 ? y : band.first;
+            ++band.count;
+        }
+    }
+    return band;
+}
+
+// On a screen with several device pixels to a logical one the picture has that many more
+// pixels, at the same scale, and a line of n pixels is n logical pixels wide in whole
+// device pixels: solid, with white on either side and nothing blurred.
+TEST(ImageCanvas, DrawsAtDevicePixelsWithPensInWholeDevicePixels)
+{
+    const struct {
+        double ratio;
+        int devicePixels; // across the picture of 150 logical pixels
+        int thin;         // device pixels across a one-pixel line
+        int bold;         // and a four-pixel one
+    } cases[] = {
+        {1, 150, 1, 4}, {2, 300, 2, 8}, {1.25, 188, 1, 5}, {1.5, 225, 2, 6}, {3, 450, 3, 12},
+    };
+    for (const auto& c : cases) {
+        for (const int width : {1, 4}) {
+            SCOPED_TRACE(::testing::Message() << "ratio " << c.ratio << ", line width " << width);
+            ImageCanvas canvas(kScale, kScale, QSize(kPixels, kPixels), c.ratio);
+            EXPECT_EQ(canvas.image().size(), QSize(c.devicePixels, c.devicePixels));
+            EXPECT_DOUBLE_EQ(canvas.image().devicePixelRatio(), c.ratio);
+            EXPECT_EQ(canvas.pixelSize(), QSize(kPixels, kPixels));
+            EXPECT_EQ(canvas.lineWidth(), 1) << "the commands' width is untouched";
+            canvas.setLineWidth(width);
+            canvas.setDrawColor(kRed);
+            canvas.line(0, 750, kScale, 750); // logical row 50
+
+            const QImage& image = canvas.image();
+            EXPECT_EQ(colours(image), (std::set<QRgb>{rgb(kWhite), rgb(kRed)}));
+            const int expected = width == 1 ? c.thin : c.bold;
+            for (const int column : {0, c.devicePixels / 2, c.devicePixels - 1}) {
+                const Band band = redBandInColumn(image, column);
+                EXPECT_EQ(band.count, expected) << column;
+                // Centred on logical row 50: no further off than half a device pixel.
+                EXPECT_LE(std::abs(band.first + expected / 2.0 - 50 * c.ratio), 0.5 + 1e-9) << column;
+                EXPECT_EQ(image.pixel(column, band.first - 1) | 0xff000000u, rgb(kWhite));
+                EXPECT_EQ(image.pixel(column, band.first + band.count) | 0xff000000u, rgb(kWhite));
+            }
+            // A logical pixel reads back the display units it shows, whatever the ratio.
+            EXPECT_EQ(canvas.toDisplayUnits(QPointF(50, 100.5)), QPointF(750, 1507.5));
+        }
+    }
+}
+
+TEST(ImageCanvas, AChangeOfRatioKeepsThePictureWhereItWas)
+{
+    ImageCanvas canvas = makeCanvas();
+    canvas.setDrawColor(kRed);
+    canvas.line(0, 750, kScale, 750); // row 50
+    canvas.resize(kScale, kScale, QSize(kPixels, kPixels), 2);
+    EXPECT_EQ(canvas.image().size(), QSize(300, 300));
+    const Band band = redBandInColumn(canvas.image(), 150);
+    EXPECT_EQ(band.first, 100);
+    EXPECT_EQ(band.count, 2);
+
+    // New drawing takes the new ratio; back at 1 the picture is where it was.
+    canvas.setDrawColor(kBlue);
+    canvas.line(1500, 0, 1500, kScale); // logical column 100: device columns 199 and 200
+    EXPECT_EQ(pixel(canvas, 198, 10), rgb(kWhite));
+    EXPECT_EQ(pixel(canvas, 199, 10), rgb(kBlue));
+    EXPECT_EQ(pixel(canvas, 200, 10), rgb(kBlue));
+    EXPECT_EQ(pixel(canvas, 201, 10), rgb(kWhite));
+    canvas.resize(kScale, kScale, QSize(kPixels, kPixels), 1);
+    EXPECT_EQ(canvas.image().size(), QSize(kPixels, kPixels));
+    EXPECT_EQ(pixel(canvas, 75, 50), rgb(kRed));
+    EXPECT_EQ(pixel(canvas, 75, 49), rgb(kWhite));
+    EXPECT_EQ(pixel(canvas, 75, 51), rgb(kWhite));
+    EXPECT_TRUE(pixel(canvas, 99, 10) == rgb(kBlue) || pixel(canvas, 100, 10) == rgb(kBlue));
+    EXPECT_EQ(pixel(canvas, 98, 10), rgb(kWhite));
+    EXPECT_EQ(pixel(canvas, 101, 10), rgb(kWhite));
+
+    for (const double wrong :
+         {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        canvas.resize(kScale, kScale, QSize(kPixels, kPixels), wrong);
+        EXPECT_DOUBLE_EQ(canvas.pixelRatio(), 1) << wrong;
+        EXPECT_EQ(canvas.image().size(), QSize(kPixels, kPixels)) << wrong;
+    }
+}
+
+} // namespace
+} // namespace quillrow
