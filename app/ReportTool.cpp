@@ -242,7 +242,7 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
         ui.setSubject(file, opened);
         ui.results().setText("");
         try {
-            if (isBitmapName(file)) {
+            if (isScanName(file)) {
                 ui.messageBox("a scanned target: mark its shots in Quillrow's Shot Scanner first", "",
                               MessageIcon::Exclamation);
                 status = 1;
