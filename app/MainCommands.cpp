@@ -22,7 +22,7 @@ namespace {
 const std::vector<FileFilter> kOpenFilters = {
     {"All Files (*.*)", "*.*"},
     {"Group Files (*.qrw)", "*.qrw"},
-    {"Scanned Files (*.bmp)", "*.bmp"},
+    {"Scanned Files (*.bmp *.png *.jpg *.jpeg *.tif *.tiff)", "*.bmp *.png *.jpg *.jpeg *.tif *.tiff"},
 };
 const std::vector<FileFilter> kGroupFileFilter = {{"", "*.qrw"}};
 const std::vector<FileFilter> kBitmapFilter = {{"", "*.bmp"}};
@@ -91,7 +91,7 @@ void MainCommands::openFile(const std::string& name)
 
     if (name.empty()) {
         ui_.messageBox("No File To Open!", "", MessageIcon::Exclamation);
-    } else if (isBitmapName(name)) {
+    } else if (isScanName(name)) {
         // A scanned target: its shots come from the Shot Scanner. An image that cannot
         // be read starts no visit, and the group held before stays held.
         if (const std::optional<std::string> error = ui_.loadScan(name)) {
@@ -189,7 +189,7 @@ void MainCommands::saveBitmap()
     // The dialog's name is only read: after the export it still names the group's file.
     const std::string groupName = controls_.dialogFileName;
     std::string target = derivedBitmapName(groupName);
-    if (!isBitmapName(groupName)) {
+    if (!isScanName(groupName)) {
         FileDialogRequest request;
         request.title = "Save As";
         request.startFolder = g_.gLastDir;

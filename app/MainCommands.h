@@ -71,7 +71,7 @@ public:
     void save();
     void saveAs();
     void toggleAutoSave();
-    // Save .bmp: beside a scanned bitmap without a dialog, else through one.
+    // Save .bmp: beside a scanned image without a dialog, else through one.
     void saveBitmap();
     // Save .bmp As: always through a dialog, proposing the name derived from gFileName.
     void saveBitmapAs();

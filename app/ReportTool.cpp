@@ -468,7 +468,7 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
         std::string failure;
         bool analysed = false; // Open ran to its end, whether it read the file or not
         try {
-            if (isBitmapName(file)) {
+            if (isScanName(file)) {
                 ui.messageBox("a scanned target: mark its shots in Quillrow's Shot Scanner first", "",
                               MessageIcon::Exclamation);
                 failure = ui.lastMessage();

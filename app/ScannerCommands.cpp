@@ -86,7 +86,7 @@ HelpText helpText(ScannerHelp item)
 bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
                               std::string& error)
 {
-    if (isBitmapName(g.gFileName) && isSameFile(target, g.gFileName)) {
+    if (isScanName(g.gFileName) && isSameFile(target, g.gFileName)) {
         error = "Cannot save " + target + ": it is the scanned image " + g.gFileName + " itself";
         return false;
     }

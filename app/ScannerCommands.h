@@ -13,7 +13,7 @@ class MainCommands;
 enum class MouseButton;
 
 // Writes the held shots as a group file, as writeGroupFile does, but never over the
-// scanned image they were measured on (g.gFileName when it names a bitmap), whatever link
+// scanned image they were measured on (g.gFileName when it names a scan), whatever link
 // leads there: that is refused with an error naming both files.
 bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
                               std::string& error);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -353,12 +354,27 @@ bool isBitmapName(const std::string& name)
     return endsWith(name, ".bmp") || endsWith(name, ".BMP");
 }
 
+std::size_t scanExtensionLength(const std::string& name)
+{
+    // Each extension in the two spellings that count: all lower or all upper case.
+    constexpr std::array<const char*, 12> kScanExtensions = {
+        ".bmp", ".BMP", ".png", ".PNG", ".jpg", ".JPG", ".jpeg", ".JPEG", ".tif", ".TIF", ".tiff", ".TIFF"};
+    for (const char* extension : kScanExtensions) {
+        if (endsWith(name, extension)) {
+            return std::string_view(extension).size();
+        }
+    }
+    return 0;
+}
+
+bool isScanName(const std::string& name)
+{
+    return scanExtensionLength(name) > 0;
+}
+
 std::string qrwNameFor(const std::string& name)
 {
-    if (isBitmapName(name)) {
-        return name.substr(0, name.size() - 4) + ".qrw";
-    }
-    return name + ".qrw";
+    return name.substr(0, name.size() - scanExtensionLength(name)).append(".qrw");
 }
 
 std::string scannerSaveTarget(const std::string& dialogName)
@@ -366,13 +382,16 @@ std::string scannerSaveTarget(const std::string& dialogName)
     return endsWith(dialogName, ".qrw") ? dialogName : dialogName + ".qrw";
 }
 
-std::string autoSaveTarget(const std::string& bitmapPath)
+std::string autoSaveTarget(const std::string& scanPath)
 {
-    // A name too short to hold an extension keeps all its characters.
-    if (bitmapPath.size() < 4) {
-        return bitmapPath + ".qrw";
+    if (const std::size_t extension = scanExtensionLength(scanPath)) {
+        return scanPath.substr(0, scanPath.size() - extension).append(".qrw");
     }
-    return bitmapPath.substr(0, bitmapPath.size() - 4) + ".qrw";
+    // A name too short to hold an extension keeps all its characters.
+    if (scanPath.size() < 4) {
+        return scanPath + ".qrw";
+    }
+    return scanPath.substr(0, scanPath.size() - 4) + ".qrw";
 }
 
 } // namespace quillrow

@@ -1,19 +1,18 @@
 #include "view/BitmapExport.h"
 
-#include <array>
 #include <string_view>
+
+#include "files/GroupFile.h"
 
 namespace quillrow {
 
 std::string derivedBitmapName(const std::string& baseName)
 {
-    constexpr std::array<std::string_view, 4> kDropped = {".bmp", ".BMP", ".qrw", ".QRW"};
     std::string name = baseName;
-    for (const std::string_view extension : kDropped) {
-        if (std::string_view(name).ends_with(extension)) {
-            name.resize(name.size() - extension.size());
-            break;
-        }
+    if (const std::size_t extension = scanExtensionLength(name)) {
+        name.resize(name.size() - extension);
+    } else if (std::string_view(name).ends_with(".qrw") || std::string_view(name).ends_with(".QRW")) {
+        name.resize(name.size() - 4);
     }
     return name.append("_virtual.bmp");
 }

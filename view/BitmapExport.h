@@ -10,10 +10,10 @@ namespace quillrow {
 // False with a message naming the file and the reason on failure.
 using BitmapSaver = std::function<bool(const std::string& path, std::string& error)>;
 
-// The name under which a target picture is exported for a base name: its last four
-// characters dropped when they are exactly ".bmp", ".BMP", ".qrw" or ".QRW", then
-// "_virtual.bmp" appended. "a.qrw" and "a.bmp" give "a_virtual.bmp", "a.txt" gives
-// "a.txt_virtual.bmp".
+// The name under which a target picture is exported for a base name: its extension
+// dropped when it is ".qrw" or ".QRW" or a scan's (isScanName: "a.jpeg", "a.TIF"), then
+// "_virtual.bmp" appended. "a.qrw", "a.bmp" and "a.jpeg" give "a_virtual.bmp", "a.txt"
+// and "a.Bmp" keep theirs: "a.txt_virtual.bmp".
 std::string derivedBitmapName(const std::string& baseName);
 
 } // namespace quillrow

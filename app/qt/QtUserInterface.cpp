@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 #include <QStringList>
 
+#include "app/qt/BusyPointer.h"
 #include "app/qt/MessageDialog.h"
 #include "app/qt/PrintDialog.h"
 #include "app/qt/PrintOutputWindow.h"
@@ -163,7 +164,13 @@ bool QtUserInterface::askYesNo(const std::string& text, const std::string& title
 
 std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
 {
-    LoadedScan loaded = quillrow::loadScan(path);
+    LoadedScan loaded;
+    {
+        // A 600-dpi scan takes a while to decode. The pointer comes back before a
+        // message about the scan is shown.
+        const BusyPointer busy;
+        loaded = quillrow::loadScan(path);
+    }
     if (!loaded.error.empty()) {
         return loaded.error;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,11 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include "files/GroupFile.h"
 #include "files/RegularFile.h"
 #include "scanner/BitmapCheck.h"
 #include "scanner/BitmapRows.h"
+#include "scanner/ScanImageCheck.h"
 
 namespace quillrow {
 namespace {
@@ -56,7 +59,8 @@ long long readAt(int fd, char* into, std::size_t count, long long offset, std::s
 {
     std::size_t got = 0;
     while (got < count) {
-        const ssize_t n = ::pread(fd, into + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+        const ssize_t n =
+            ::pread(fd, into + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -80,7 +84,8 @@ bool readAll(int fd, long long size, QByteArray& bytes, std::string& reason)
     if (got < 0) {
         return false;
     }
-    bytes.truncate(static_cast<qsizetype>(got)); // the file shrank since fstat: the check judges what is there
+    bytes.truncate(
+        static_cast<qsizetype>(got)); // the file shrank since fstat: the check judges what is there
     return true;
 }
 
@@ -145,6 +150,84 @@ std::string decodeFailure(const BitmapInfo& info)
     return "the pixel data of the picture of " + size + " cannot be decoded";
 }
 
+// What Qt's reader calls each kind of picture.
+const char* qtFormatOf(ScanContent content)
+{
+    switch (content) {
+    case ScanContent::Png:
+        return "png";
+    case ScanContent::Jpeg:
+        return "jpeg";
+    case ScanContent::Tiff:
+        return "tiff";
+    case ScanContent::Bitmap:
+    case ScanContent::Unknown:
+        break;
+    }
+    return "";
+}
+
+// Decodes a PNG, JPEG or TIFF picture held whole in bytes, upright as its orientation tag
+// says. The error is the reason alone.
+LoadedScan decodePicture(QByteArray& bytes, ScanContent content)
+{
+    LoadedScan scan;
+    const std::string_view whole(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::optional<std::string> problem;
+    if (content == ScanContent::Png) {
+        problem = checkPng(whole);
+    } else if (content == ScanContent::Jpeg) {
+        problem = checkJpeg(whole);
+    }
+    if (problem) {
+        scan.error = *problem;
+        return scan;
+    }
+    const QByteArray format = qtFormatOf(content);
+    if (!QImageReader::supportedImageFormats().contains(format)) {
+        scan.error = std::string(scanContentName(content)) +
+                     " pictures cannot be read here: Qt's image format plugins are not installed "
+                     "(Debian package qt6-image-formats-plugins)";
+        return scan;
+    }
+    raiseAllocationLimit();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        // The limits of a bitmap, and what the decoded picture needs in its own format.
+        const auto width = static_cast<std::uint64_t>(size.width());
+        const auto height = static_cast<std::uint64_t>(size.height());
+        const std::string pixels = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        if (width > kMaxBitmapSide || height > kMaxBitmapSide) {
+            scan.error = "the picture of " + pixels + " is larger than " + std::to_string(kMaxBitmapSide) +
+                         " pixels a side";
+            return scan;
+        }
+        if (width * height * static_cast<std::uint64_t>(std::max(depth, 32)) / 8 > kMaxBitmapBytes) {
+            scan.error = "the picture of " + pixels + " needs more than " +
+                         std::to_string(kMaxBitmapBytes >> 20) + " MB";
+            return scan;
+        }
+    }
+    scan.image = reader.read();
+    if (scan.image.isNull()) {
+        // Qt reports a failed allocation as a failed read: try the allocation to tell the two apart.
+        if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull()) {
+            scan.error = "not enough memory for a picture of " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()) + " pixels";
+        } else {
+            scan.error = "the " + std::string(scanContentName(content)) + " picture cannot be decoded (" +
+                         reader.errorString().toStdString() + ")";
+        }
+    }
+    return scan;
+}
+
 } // namespace
 
 LoadedScan loadScan(const std::string& path)
@@ -164,6 +247,35 @@ LoadedScan loadScan(const std::string& path)
         long long size = 0;
         if (!fileSize(fd, size, reason)) {
             return refuse(reason);
+        }
+        // A ".bmp" name is always read as a bitmap. Other scans are read as what their
+        // first bytes say they are, whatever their name says: a PNG named ".jpg" opens.
+        if (!isBitmapName(path)) {
+            char signature[kScanSignatureBytes] = {};
+            const long long got = readAt(fd, signature, sizeof signature, 0, reason);
+            if (got < 0) {
+                return refuse(reason);
+            }
+            if (got == 0) {
+                return refuse("the file is empty");
+            }
+            const ScanContent content =
+                scanContentOf(std::string_view(signature, static_cast<std::size_t>(got)));
+            if (content == ScanContent::Unknown) {
+                return refuse("not a PNG, JPEG, TIFF or Windows bitmap picture");
+            }
+            if (content != ScanContent::Bitmap) {
+                QByteArray bytes;
+                if (!readAll(fd, size, bytes, reason)) {
+                    return refuse(reason);
+                }
+                scan = decodePicture(bytes, content);
+                if (!scan.error.empty()) {
+                    scan.image = QImage();
+                    return refuse(scan.error);
+                }
+                return scan;
+            }
         }
         // The head alone settles the check of the plain kinds that scanners write, whose
         // rows are then read straight into the image.

@@ -16,17 +16,28 @@ using quillrow::testing::RecordingCanvas;
 using quillrow::testing::ScriptedUi;
 using quillrow::testing::TempDir;
 
-TEST(DerivedBitmapName, DropsOnlyTheFourExactExtensionsOfGroupFilesAndScans)
+TEST(DerivedBitmapName, DropsOnlyTheExactExtensionsOfGroupFilesAndScans)
 {
     const struct {
         const char* base;
         const char* derived;
     } cases[] = {
-        {"C:\\t\\a.qrw", "C:\\t\\a_virtual.bmp"},   {"C:\\t\\a.bmp", "C:\\t\\a_virtual.bmp"},
-        {"/t/A.BMP", "/t/A_virtual.bmp"},           {"/t/A.QRW", "/t/A_virtual.bmp"},
-        {"/t/a.txt", "/t/a.txt_virtual.bmp"},       {"/t/a.Bmp", "/t/a.Bmp_virtual.bmp"},
-        {"/t/a.qrw.bmp", "/t/a.qrw_virtual.bmp"},   {"target", "target_virtual.bmp"},
-        {".bmp", "_virtual.bmp"},                   {"", "_virtual.bmp"},
+        {"C:\\t\\a.qrw", "C:\\t\\a_virtual.bmp"},
+        {"C:\\t\\a.bmp", "C:\\t\\a_virtual.bmp"},
+        {"/t/A.BMP", "/t/A_virtual.bmp"},
+        {"/t/A.QRW", "/t/A_virtual.bmp"},
+        {"/t/a.txt", "/t/a.txt_virtual.bmp"},
+        {"/t/a.Bmp", "/t/a.Bmp_virtual.bmp"},
+        {"/t/a.qrw.bmp", "/t/a.qrw_virtual.bmp"},
+        {"target", "target_virtual.bmp"},
+        {".bmp", "_virtual.bmp"},
+        {"", "_virtual.bmp"},
+        {"/t/a.jpeg", "/t/a_virtual.bmp"},
+        {"/t/a.TIF", "/t/a_virtual.bmp"},
+        {"/t/a.TIFF", "/t/a_virtual.bmp"},
+        {"/t/a.png", "/t/a_virtual.bmp"},
+        {"/t/a.JPG", "/t/a_virtual.bmp"},
+        {"/t/a.Jpeg", "/t/a.Jpeg_virtual.bmp"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(derivedBitmapName(c.base), c.derived) << c.base;

@@ -190,11 +190,13 @@ TEST_F(ReportToolTest, UnreadableFilesAndBitmapsFailWithAMessageEach)
 {
     const std::string good = dir.write("good.qrw", "Good\r\n1, 1\r\n2, 2\r\n");
     ReportOptions options;
-    options.files = {dir.file("missing.qrw"), "scan.bmp", good};
+    options.files = {dir.file("missing.qrw"), "scan.bmp", "photo.JPG", good};
     EXPECT_EQ(run(options), 1);
     EXPECT_EQ(err.str(), "quillrow-report: Cannot open " + dir.file("missing.qrw") +
                              ": No such file or directory\n"
                              "quillrow-report: scan.bmp: a scanned target: mark its shots in Quillrow's "
+                             "Shot Scanner first\n"
+                             "quillrow-report: photo.JPG: a scanned target: mark its shots in Quillrow's "
                              "Shot Scanner first\n");
     EXPECT_NE(out.str().find("file : " + good + "\r\n"), std::string::npos);
     EXPECT_EQ(out.str().find("missing"), std::string::npos);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -25,9 +26,11 @@
 #include <gtest/gtest.h>
 
 #include "app/qt/MessageDialog.h"
+#include "app/qt/QtUserInterface.h"
 #include "app/qt/ScanSurface.h"
 #include "app/qt/ShotScannerWindow.h"
 #include "app/qt/TargetSurface.h"
+#include "support/PhotoJpeg.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 #include "view/Units.h"
@@ -602,6 +605,7 @@ public:
     QString dialogTitle;
     std::vector<QString> messages;
     std::vector<QString> messageTitles;
+    std::vector<QSize> scanSizes; // of the pictures the Shot Scanner showed
 
 private:
     void answer()
@@ -627,6 +631,7 @@ private:
                 asDialog->accept();
             }
         } else if (auto* scanner = qobject_cast<ShotScannerWindow*>(modal)) {
+            scanSizes.push_back(scanner->picture().image().size());
             // One shot, then Done.
             QTest::mouseClick(scanner->picture().viewport(), Qt::LeftButton, {}, QPoint(60, 60));
             QTest::mouseClick(scanner->findChild<QPushButton*>("cmdDone"), Qt::LeftButton);
@@ -655,9 +660,9 @@ TEST(MainWindowDialogs, OpenOffersTheFileTypesAndReadsTheChosenFile)
     DialogAnswerer dialogs;
     open->trigger();
     EXPECT_EQ(dialogs.dialogTitle, "Open");
-    EXPECT_EQ(dialogs.filters,
-              QStringList({"All Files (*)", "Group Files (*.qrw)", "Scanned Files (*.bmp)"}));
-    EXPECT_EQ(dialogs.selectedFilter, "Scanned Files (*.bmp)");
+    EXPECT_EQ(dialogs.filters, QStringList({"All Files (*)", "Group Files (*.qrw)",
+                                            "Scanned Files (*.bmp *.png *.jpg *.jpeg *.tif *.tiff)"}));
+    EXPECT_EQ(dialogs.selectedFilter, "Scanned Files (*.bmp *.png *.jpg *.jpeg *.tif *.tiff)");
     EXPECT_EQ(dialogs.folder.toStdString(), dir.path());
     EXPECT_EQ(dialogs.messages, std::vector<QString>{"No File To Open!"});
     EXPECT_EQ(dialogs.messageTitles, std::vector<QString>{"Quillrow"});
@@ -700,6 +705,93 @@ TEST(MainWindowDialogs, AScanVisitWithTheRealWindowsEndsAndClosesCleanly)
     EXPECT_DOUBLE_EQ(state.gShotX[0], 1.0);
     EXPECT_DOUBLE_EQ(state.gShotY[0], -1.0);
     window.reset();
+}
+
+// A PNG scan and a phone's JPEG photo go through the same windows as a bitmap: the photo
+// shows upright, and the shot is measured on what is shown.
+TEST(MainWindowDialogs, PngAndJpegScansOpenInTheRealShotScanner)
+{
+    TempDir dir;
+    QImage scan(200, 120, QImage::Format_RGB32);
+    scan.fill(Qt::white);
+    const std::string png = dir.file("scan.png");
+    ASSERT_TRUE(scan.save(QString::fromStdString(png), "PNG"));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(scan.save(&buffer, "JPEG"));
+    const std::string photo = dir.write("IMG 1.JPG", testing::withOrientation(jpeg.toStdString(), 6));
+
+    const struct {
+        std::string path;
+        QSize shown;
+    } cases[] = {{png, {200, 120}}, {photo, {120, 200}}};
+    for (const auto& [path, shown] : cases) {
+        SCOPED_TRACE(path);
+        ProgramState state;
+        auto window = std::make_unique<MainWindow>(state);
+        window->show();
+        DialogAnswerer dialogs;
+        dialogs.answers = {QString::fromStdString(path)};
+        window->findChild<QAction*>("mnuOpen")->trigger();
+        ASSERT_EQ(dialogs.scanSizes.size(), 1U);
+        EXPECT_EQ(dialogs.scanSizes.back(), shown);
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().toStdString();
+        ASSERT_EQ(state.gShotCount, 1);
+        EXPECT_DOUBLE_EQ(state.gShotX[0], 1.0);
+        EXPECT_DOUBLE_EQ(state.gShotY[0], -1.0);
+        EXPECT_EQ(state.gFileName, path);
+        // The busy pointer of the loading is gone.
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        window.reset();
+    }
+}
+
+// What the pointer was each time Qt spoke during a load.
+std::vector<Qt::CursorShape>* pointersSeen = nullptr;
+
+void notePointer(QtMsgType, const QMessageLogContext&, const QString&)
+{
+    const QCursor* pointer = QGuiApplication::overrideCursor();
+    pointersSeen->push_back(pointer != nullptr ? pointer->shape() : Qt::ArrowCursor);
+}
+
+TEST(ScanLoading, TheBusyPointerShowsWhileAScanDecodesAndGoesAwayOnEveryPath)
+{
+    TempDir dir;
+    QImage picture(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    // The compressed data stops early, but the end mark is there: the decoder warns in the
+    // middle of its work, which is when the pointer is looked at, and still gives a picture.
+    jpeg = jpeg.left(jpeg.size() * 8 / 10) + QByteArray("\xff\xd9", 2);
+    const std::string damaged = dir.write("damaged.jpg", jpeg.toStdString());
+
+    ProgramState state;
+    QtUserInterface ui(state, nullptr);
+    std::vector<Qt::CursorShape> seen;
+    pointersSeen = &seen;
+    const QtMessageHandler before = qInstallMessageHandler(notePointer);
+    const std::optional<std::string> error = ui.loadScan(damaged);
+    qInstallMessageHandler(before);
+    pointersSeen = nullptr;
+    EXPECT_EQ(error, std::nullopt);
+    ASSERT_FALSE(seen.empty()) << "the decoder said nothing while it worked";
+    EXPECT_EQ(seen, std::vector<Qt::CursorShape>(seen.size(), Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    for (const std::string& refused :
+         {dir.file("missing.png"), dir.write("cut.jpg", jpeg.left(100).toStdString())}) {
+        EXPECT_NE(ui.loadScan(refused), std::nullopt) << refused;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << refused;
+    }
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindow)

@@ -1,0 +1,145 @@
+// Telling scans apart by their first bytes, and the checks that refuse a PNG or JPEG
+// picture cut short before a decoder fills in what is missing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scanner/ScanImageCheck.h"
+
+namespace quillrow {
+namespace {
+
+using namespace std::string_literals;
+
+std::string bigEndian32(std::uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// A chunk as a PNG file holds it (the checksum is not looked at).
+std::string chunk(const std::string& type, const std::string& data)
+{
+    return bigEndian32(static_cast<std::uint32_t>(data.size())) + type + data + "CRC!";
+}
+
+std::string pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    return chunk("IHDR", bigEndian32(width) + bigEndian32(height) + "\x08\x02\0\0\0"s);
+}
+
+const std::string kPngSignature = "\x89PNG\r\n\x1a\n"s;
+const std::string kPng =
+    kPngSignature + pngHeader(3, 2) + chunk("tEXt", "a") + chunk("IDAT", "pixels") + chunk("IEND", "");
+
+// Start mark, an APP0 segment, a frame header of 32 x 16 pixels, a scan header, data with
+// a stuffed 0xFF and a restart mark, a second scan (progressive), the end mark.
+const std::string kJpegFrame = "\xff\xc0\x00\x0b\x08\x00\x10\x00\x20\x01\x01\x11\x00"s;
+const std::string kJpegScan = "\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00"s;
+const std::string kJpeg = "\xff\xd8"s + "\xff\xe0\x00\x04"s + "ab" + kJpegFrame + kJpegScan +
+                          "\x12\xff\x00\x34\xff\xd0\x56"s + "\xff\xc4\x00\x03x"s + kJpegScan +
+                          "\x78\xff\xff\xd9"s;
+
+TEST(ScanContent, IsToldByTheFirstBytes)
+{
+    const struct {
+        std::string head;
+        ScanContent content;
+    } cases[] = {
+        {kPngSignature, ScanContent::Png},
+        {"\xff\xd8\xff\xe0"s, ScanContent::Jpeg},
+        {"II*\0\x08\0\0\0"s, ScanContent::Tiff},
+        {"MM\0*\0\0\0\x08"s, ScanContent::Tiff},
+        {"BM\x36\0\0\0"s, ScanContent::Bitmap},
+        {"BM", ScanContent::Bitmap},
+        {kPngSignature.substr(0, 7), ScanContent::Unknown},
+        {"\xff\xd8"s, ScanContent::Unknown},
+        {"II+\0"s, ScanContent::Unknown},
+        {"GIF89a", ScanContent::Unknown},
+        {"From C:\\t\\a.qrw\r\n", ScanContent::Unknown},
+        {"", ScanContent::Unknown},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scanContentOf(c.head), c.content) << '"' << c.head << '"';
+    }
+}
+
+TEST(CheckPng, AcceptsWholeFilesAndRefusesEveryShorterOne)
+{
+    EXPECT_EQ(checkPng(kPng), std::nullopt);
+    EXPECT_EQ(checkPng(kPng + "anything after the end"), std::nullopt);
+    for (std::size_t length = 0; length < kPng.size(); ++length) {
+        const auto problem = checkPng(kPng.substr(0, length));
+        ASSERT_TRUE(problem.has_value()) << length;
+        if (length >= kPngSignature.size()) {
+            EXPECT_EQ(problem->rfind("the file is cut short", 0), 0U) << length << ": " << *problem;
+        }
+    }
+}
+
+TEST(CheckPng, RefusesDamagedHeadsWithTheReason)
+{
+    const struct {
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"\x89PNG\r\n\x1a\r"s + pngHeader(3, 2) + chunk("IEND", ""),
+         "not a PNG picture (it does not start with the PNG signature)"},
+        {kPngSignature + pngHeader(0, 2) + chunk("IEND", ""), "the picture is 0 x 2 pixels"},
+        {kPngSignature + pngHeader(3, 0) + chunk("IEND", ""), "the picture is 3 x 0 pixels"},
+        {kPngSignature + chunk("IDAT", "x") + pngHeader(3, 2) + chunk("IEND", ""),
+         "the PNG data is damaged: it does not start with its header"},
+        {kPngSignature + chunk("IHDR", "short") + chunk("IEND", ""),
+         "the PNG data is damaged: it does not start with its header"},
+        {kPngSignature + pngHeader(3, 2) + "\xff\xff\xff\xffIDAT" + std::string(16, 'x'),
+         "the PNG data is damaged: a chunk claims 4294967295 bytes"},
+        {kPngSignature + pngHeader(3, 2) + bigEndian32(1000) + "IDAT" + std::string(16, 'x'),
+         "the file is cut short: it needs at least 1045 bytes and has 57"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(checkPng(c.bytes).value_or("accepted"), c.reason);
+    }
+}
+
+TEST(CheckJpeg, AcceptsWholeFilesAndRefusesEveryShorterOne)
+{
+    EXPECT_EQ(checkJpeg(kJpeg), std::nullopt);
+    EXPECT_EQ(checkJpeg(kJpeg + "a camera's trailer"), std::nullopt);
+    for (std::size_t length = 0; length < kJpeg.size(); ++length) {
+        const auto problem = checkJpeg(kJpeg.substr(0, length));
+        ASSERT_TRUE(problem.has_value()) << length;
+        if (length >= 2) {
+            EXPECT_EQ(problem->rfind("the file is cut short", 0), 0U) << length << ": " << *problem;
+        }
+    }
+}
+
+TEST(CheckJpeg, RefusesDamagedFilesWithTheReason)
+{
+    const std::string start = "\xff\xd8"s;
+    const std::string end = "\x01\x02\xff\xd9"s;
+    const struct {
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"\xff\xd9"s, "not a JPEG picture (it does not start with the JPEG start mark)"},
+        {start + "\xff\xd9"s, "the JPEG data is damaged: it holds no picture"},
+        {start + "\xff\xc0\x00\x0b\x08\x00\x00\x00\x20\x01\x01\x11\x00"s + kJpegScan + end,
+         "the picture is 32 x 0 pixels"},
+        {start + "\xff\xc2\x00\x0b\x08\x00\x10\x00\x00\x01\x01\x11\x00"s + kJpegScan + end,
+         "the picture is 0 x 16 pixels"},
+        {start + kJpegScan + end, "the JPEG data is damaged at byte 12"},
+        {start + "\x00\xff\xd9"s, "the JPEG data is damaged at byte 2"},
+        {start + "\xff\xe0\x00\x01"s + kJpegFrame + kJpegScan + end, "the JPEG data is damaged at byte 4"},
+        {start + "\xff\xd8"s + kJpegFrame + kJpegScan + end, "the JPEG data is damaged at byte 2"},
+        {start + "\xff\xe1\x10\x00"s + std::string(100, 'x'),
+         "the file is cut short: it needs at least 4100 bytes and has 106"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(checkJpeg(c.bytes).value_or("accepted"), c.reason);
+    }
+}
+
+} // namespace
+} // namespace quillrow
