@@ -61,7 +61,8 @@ QIcon programIcon(bool svgReadable)
 
 QIcon programIcon()
 {
-    return programIcon(svgReadable());
+    // Tried directly: asking for the list of readable formats would load every image plugin.
+    return programIcon(true);
 }
 
 } // namespace quillrow
