@@ -70,9 +70,6 @@ MainControls MainCommands::controls() const
 
 void MainCommands::open()
 {
-    m_.mOpenFailed = false;
-    g_.gFileName.clear();
-
     FileDialogRequest request;
     request.title = "Open";
     request.startFolder = g_.gLastDir;

@@ -539,6 +539,10 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
         out << extendedCsv(groups, options.composite ? &pool : nullptr, settings);
     }
     out.flush();
+    if (!realOut.good()) {
+        ui.messageBox("cannot write the output: standard output refused it", "", MessageIcon::Exclamation);
+        status = 1;
+    }
 
     if (!options.bitmapPath.empty()) {
         std::string error;

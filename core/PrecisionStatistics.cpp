@@ -179,8 +179,11 @@ double fTestPValue(double varianceA, int nuA, double varianceB, int nuB)
     if (varianceA == 0 || varianceB == 0) {
         return 0; // one spread is exactly none, the other some: no chance explains that
     }
-    const boost::math::fisher_f distribution(nuA, nuB);
     const double f = varianceA / varianceB;
+    if (!std::isfinite(f) || f == 0) {
+        return 0; // the ratio overflows or vanishes (tiny variances): no chance explains that
+    }
+    const boost::math::fisher_f distribution(nuA, nuB);
     const double below = boost::math::cdf(distribution, f);
     const double above = boost::math::cdf(boost::math::complement(distribution, f));
     return std::min(1.0, 2 * std::min(below, above));

@@ -339,6 +339,10 @@ void MainWindow::refresh()
         frmSetMagicNumber_->setText(QString::fromStdString(commands_->magicNumberText()));
         shownMagicNumber_ = g_.gMagicNumber;
     }
+    // The extended figures follow the group held, also after Open, Reset or a new flier.
+    if (frmExtended_ != nullptr && frmExtended_->isVisible()) {
+        frmExtended_->refresh();
+    }
     picTarget_->update();
 }
 

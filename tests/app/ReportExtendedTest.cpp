@@ -160,6 +160,16 @@ TEST_F(ReportExtendedTest, JsonNamesAFileThatCannotBeReadAndTheExitSaysSo)
     EXPECT_NE(err.str().find("missing.qrw"), std::string::npos);
 }
 
+TEST_F(ReportExtendedTest, OutputThatCannotBeWrittenIsAnError)
+{
+    ReportOptions options;
+    options.files = {three};
+    options.format = ReportFormat::Json;
+    out.setstate(std::ios::badbit); // as a full disk or a closed pipe leaves it
+    EXPECT_EQ(run(options), 1);
+    EXPECT_NE(err.str().find("quillrow-report: cannot write the output"), std::string::npos) << err.str();
+}
+
 TEST_F(ReportExtendedTest, CompositeInTextAndCsv)
 {
     ReportOptions options;

@@ -159,6 +159,9 @@ TEST(PrecisionStatistics, FTestAgainstTabulatedCriticalValues)
     EXPECT_EQ(fTestPValue(1.7, 6, 1.7, 6), 1);
     EXPECT_EQ(fTestPValue(0, 6, 0, 8), 1);
     EXPECT_EQ(fTestPValue(0.5, 6, 0, 8), 0);
+    // Variances so small or so far apart that their ratio leaves the doubles.
+    EXPECT_EQ(fTestPValue(0.25, 2, 5e-324, 2), 0);
+    EXPECT_EQ(fTestPValue(5e-324, 2, 1e300, 2), 0);
 }
 
 TEST(PrecisionStatistics, ShootingDistancesAsTyped)
