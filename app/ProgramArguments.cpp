@@ -1,7 +1,6 @@
 #include "app/ProgramArguments.h"
 
-#include <filesystem>
-#include <system_error>
+#include "files/GroupFile.h"
 
 namespace quillrow {
 
@@ -51,14 +50,6 @@ bool looksLikeUrl(const std::string& text)
         }
     }
     return true;
-}
-
-// The name as the open dialog would give it: absolute, nothing normalised away.
-std::string absoluteName(const std::string& file)
-{
-    std::error_code error;
-    const auto path = std::filesystem::absolute(file, error);
-    return error ? file : path.string();
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <new>
 #include <ostream>
@@ -22,30 +21,6 @@
 namespace quillrow {
 
 namespace {
-
-// The name as the open dialog would give it: an absolute path. Nothing is normalised
-// away: after a symbolic link, ".." leads where the system takes it.
-std::string absoluteName(const std::string& file)
-{
-    std::error_code error;
-    const auto path = std::filesystem::absolute(file, error);
-    return error ? file : path.string();
-}
-
-bool endsWithIgnoringCase(const std::string& name, const std::string& suffix)
-{
-    if (name.size() < suffix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        const char c = name[name.size() - suffix.size() + i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != suffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // An option that writes a file takes only a name with its extension (lower case here,
 // any case given) that is none of the input files, however either is spelt, and that is

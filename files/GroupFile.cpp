@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "core/NumberFormat.h"
 #include "core/NumberParse.h"
@@ -347,6 +349,27 @@ bool endsWith(const std::string& name, const std::string& suffix)
 {
     return name.size() >= suffix.size() &&
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool endsWithIgnoringCase(const std::string& name, const std::string& lowerSuffix)
+{
+    if (name.size() < lowerSuffix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < lowerSuffix.size(); ++i) {
+        const char c = name[name.size() - lowerSuffix.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerSuffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string absoluteName(const std::string& file)
+{
+    std::error_code error;
+    const auto path = std::filesystem::absolute(file, error);
+    return error ? file : path.string();
 }
 
 bool isBitmapName(const std::string& name)

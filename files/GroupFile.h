@@ -52,6 +52,12 @@ std::string fileNamePart(const std::string& path);
 
 // Exact, case-sensitive comparison of the end of a name.
 bool endsWith(const std::string& name, const std::string& suffix);
+// The end of a name against a lower-case suffix, ASCII letters in either case.
+bool endsWithIgnoringCase(const std::string& name, const std::string& lowerSuffix);
+
+// The name as the open dialog would give it: an absolute path. Nothing is normalised
+// away: after a symbolic link, ".." leads where the system takes it.
+std::string absoluteName(const std::string& file);
 
 // Whether the name ends in exactly ".bmp" or ".BMP": a Windows bitmap, always read as one.
 bool isBitmapName(const std::string& name);

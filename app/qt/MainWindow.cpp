@@ -546,7 +546,7 @@ std::optional<std::string> MainWindow::droppableFile(const QMimeData* data)
 
 // Several files, a web address or text are refused as they are dragged in: the pointer
 // shows they cannot be dropped, and nothing else happens.
-void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::acceptDroppableFile(QDropEvent* event)
 {
     if (QApplication::activeModalWidget() == nullptr && droppableFile(event->mimeData())) {
         event->acceptProposedAction();
@@ -555,13 +555,14 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
     }
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    acceptDroppableFile(event);
+}
+
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (QApplication::activeModalWidget() == nullptr && droppableFile(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    acceptDroppableFile(event);
 }
 
 void MainWindow::dropEvent(QDropEvent* event)

@@ -59,6 +59,8 @@ public:
     // The one file a drag carries, if it may be dropped here: a single file of this
     // computer; nothing for several files, other URLs or no URL.
     static std::optional<std::string> droppableFile(const QMimeData* data);
+    // A drag is taken while no modal window is up and it carries one local file.
+    static void acceptDroppableFile(QDropEvent* event);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

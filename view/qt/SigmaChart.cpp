@@ -15,6 +15,7 @@
 
 #include "core/NumberFormat.h"
 #include "files/AtomicFile.h"
+#include "files/GroupFile.h"
 
 namespace quillrow {
 
@@ -53,11 +54,6 @@ QPainterPath diamondAt(double x, double y)
 QString fromText(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-bool endsWithIgnoringCase(const std::string& path, const char* suffix)
-{
-    return QString::fromStdString(path).endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
 } // namespace
