@@ -34,21 +34,25 @@ std::optional<int> innerPixels(int32_t outerDisplayUnits, double dpi, int frame,
 
 } // namespace
 
-void applySettingsToState(const SettingsRecords& records, ProgramState& g)
+CalibrationRead applySettingsToState(const SettingsRecords& records, ProgramState& g)
 {
-    const bool english = records.englishUnits.value_or(g.gEnglishUnits);
-    if (records.magicNumber) {
-        ProgramState stored = g;
-        stored.gEnglishUnits = english;
-        storeMagicNumber(stored, *records.magicNumber);
-        // As the Set Magic Number box: either form is above 0 and at the largest scan
-        // factor stays a number.
-        constexpr double kLargestScanFactor = 4;
-        if (stored.gMagicPerInch > 0 && stored.gMagicPerCm > 0 &&
-            std::isfinite(stored.gMagicPerInch * kLargestScanFactor) &&
-            std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
-            g.gMagicPerInch = stored.gMagicPerInch;
-            g.gMagicPerCm = stored.gMagicPerCm;
+    bool calibrationTaken = false;
+    if (records.englishUnits) {
+        const bool english = *records.englishUnits;
+        if (records.magicNumber) {
+            ProgramState stored = g;
+            stored.gEnglishUnits = english;
+            storeMagicNumber(stored, *records.magicNumber);
+            // As the Set Magic Number box: either form is above 0 and at the largest scan
+            // factor stays a number.
+            constexpr double kLargestScanFactor = 4;
+            if (stored.gMagicPerInch > 0 && stored.gMagicPerCm > 0 &&
+                std::isfinite(stored.gMagicPerInch * kLargestScanFactor) &&
+                std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
+                g.gMagicPerInch = stored.gMagicPerInch;
+                g.gMagicPerCm = stored.gMagicPerCm;
+                calibrationTaken = true;
+            }
         }
     }
     if (records.lastDir) {
@@ -61,10 +65,21 @@ void applySettingsToState(const SettingsRecords& records, ProgramState& g)
         g.gAutoSave = *records.autoSave;
     }
     if (records.englishUnits) {
-        g.gEnglishUnits = english;
-        g.gTwipsPerUnit = english ? kTwipsPerInch : kTwipsPerCentimetre;
+        g.gEnglishUnits = *records.englishUnits;
+        g.gTwipsPerUnit = g.gEnglishUnits ? kTwipsPerInch : kTwipsPerCentimetre;
     }
     g.gMagicNumber = g.gEnglishUnits ? g.gMagicPerInch : g.gMagicPerCm;
+    if (calibrationTaken) {
+        return CalibrationRead::Applied;
+    }
+    return records.linesRead > 0 ? CalibrationRead::Unreadable : CalibrationRead::Absent;
+}
+
+std::string unreadCalibrationMessage(const std::string& path, const ProgramState& g)
+{
+    return "Cannot read the calibration in " + path + ": the magic number is back to its start value, " +
+           formatMagicNumber(g.gMagicNumber) + (g.gEnglishUnits ? " per inch" : " per centimetre") +
+           ". Set it again with Display > Set Magic Number.";
 }
 
 AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelPlacement& current,

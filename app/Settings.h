@@ -1,21 +1,35 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/ShotGroupState.h"
 #include "files/SettingsFile.h"
 
 namespace quillrow {
 
+// What became of the calibration (records 1 and 17) when the settings were applied.
+enum class CalibrationRead {
+    Applied,    // the magic number and its unit both read and were taken
+    Absent,     // the file held no calibration (no first record): the one held stays
+    Unreadable, // the file held one that could not be taken: the one held stays
+};
+
 // Applies the records that are not window places, in the order the program has always
 // used: the magic number, the last folder, the scanner cursor, Auto Save and the unit;
 // then the magic number's two forms and gTwipsPerUnit (1440 or 567) follow the unit in
-// force. An absent record leaves its value as it is. The magic number is read in the
-// unit the file names (else the unit in force) and refused, as the Set Magic Number box
-// refuses it, when a form of it times 4 is not finite; when it is absent or refused the
-// calibration held stays and only takes the form of the unit in force, so a per-centimetre
-// number is never taken for a per-inch one. gCaliberRadius is not changed.
-void applySettingsToState(const SettingsRecords& records, ProgramState& g);
+// force. An absent record leaves its value as it is. The magic number and its unit are
+// one fact: the number is taken only in the unit that the file names, so when the unit
+// record is absent neither is taken and the calibration held stays, in its unit; a per-
+// centimetre number is never taken for a per-inch one. When the unit reads and the number
+// does not, the unit is taken alone and the calibration held takes its form. The number
+// is refused, as the Set Magic Number box refuses it, when a form of it times 4 is not
+// finite or is 0. gCaliberRadius is not changed.
+CalibrationRead applySettingsToState(const SettingsRecords& records, ProgramState& g);
+
+// The message shown once at start when the calibration of the settings file at path could
+// not be read: it names the file and the magic number now in force, in its unit.
+std::string unreadCalibrationMessage(const std::string& path, const ProgramState& g);
 
 // A window in the window system's pixels: the top left corner of its frame on the screen
 // and the size of its inner area (below the title, menu bar included).

@@ -18,6 +18,7 @@ SettingsRecords metricRecords()
     r.lastDir = "";
     r.autoSave = true;
     r.englishUnits = false;
+    r.linesRead = 17;
     return r;
 }
 
@@ -37,13 +38,14 @@ TEST(ApplySettings, AMetricFileGivesBothFormsAndTheCentimetreScale)
     EXPECT_TRUE(g.gAutoSave);
 }
 
-// Every record may be absent on its own: what it would set stays, and the magic number
-// in force is always the form of the unit in force.
-TEST(ApplySettings, AnAbsentOrRefusedRecordLeavesItsValue)
+// The magic number and its unit are one fact: a number is never taken without its unit,
+// and a calibration the file holds but that cannot be taken is told, never lost in silence.
+TEST(ApplySettings, ACalibrationIsTakenWholeOrNotAtAll)
 {
     struct Case {
         const char* name;
         SettingsRecords records;
+        CalibrationRead read;
         bool english;
         double magic;
         double perInch;
@@ -51,8 +53,13 @@ TEST(ApplySettings, AnAbsentOrRefusedRecordLeavesItsValue)
     };
     SettingsRecords noUnit = metricRecords();
     noUnit.englishUnits.reset();
+    noUnit.magicNumber = 1771.65; // per centimetre, as a metric user calibrated it
+    noUnit.linesRead = 16;
     SettingsRecords noMagic = metricRecords();
     noMagic.magicNumber.reset();
+    SettingsRecords neither = metricRecords();
+    neither.magicNumber.reset();
+    neither.englishUnits.reset();
     SettingsRecords tooLarge = metricRecords();
     tooLarge.magicNumber = 1e308; // per inch it would be infinite at 4 times
     SettingsRecords inches = metricRecords();
@@ -61,23 +68,46 @@ TEST(ApplySettings, AnAbsentOrRefusedRecordLeavesItsValue)
     SettingsRecords vanishing = metricRecords();
     vanishing.englishUnits = true;
     vanishing.magicNumber = 5e-324; // 0 per centimetre (fuzz/regressions/settings_file/vanishing_magic)
+    SettingsRecords empty;          // an empty file, or none
     const std::vector<Case> cases = {
-        {"no unit: the number is taken in inches", noUnit, true, 354.33, 354.33, 1440},
-        {"no magic number: the calibration held, per centimetre", noMagic, false, 900 * 0.3937, 900, 567},
-        {"a number too large for the centimetre form", tooLarge, false, 900 * 0.3937, 900, 567},
-        {"the largest number that stays finite", inches, true, 1e308 / 4, 1e308 / 4, 1440},
-        {"a number that is 0 in the other unit", vanishing, true, 900, 900, 1440},
+        {"no unit: neither the number nor the unit", noUnit, CalibrationRead::Unreadable, true, 900, 900, 1440},
+        {"no magic number: the unit alone", noMagic, CalibrationRead::Unreadable, false, 900 * 0.3937, 900, 567},
+        {"neither", neither, CalibrationRead::Unreadable, true, 900, 900, 1440},
+        {"a number too large for the inch form", tooLarge, CalibrationRead::Unreadable, false, 900 * 0.3937, 900,
+         567},
+        {"the largest number that stays finite", inches, CalibrationRead::Applied, true, 1e308 / 4, 1e308 / 4,
+         1440},
+        {"a number that is 0 in the other unit", vanishing, CalibrationRead::Unreadable, true, 900, 900, 1440},
+        {"no calibration in the file", empty, CalibrationRead::Absent, true, 900, 900, 1440},
     };
     for (const Case& c : cases) {
         ProgramState g;
         g.gLastDir = "/opt/q";
-        applySettingsToState(c.records, g);
+        EXPECT_EQ(applySettingsToState(c.records, g), c.read) << c.name;
         EXPECT_EQ(g.gEnglishUnits, c.english) << c.name;
         EXPECT_DOUBLE_EQ(g.gMagicNumber, c.magic) << c.name;
         EXPECT_DOUBLE_EQ(g.gMagicPerInch, c.perInch) << c.name;
         EXPECT_EQ(g.gTwipsPerUnit, c.twips) << c.name;
+        // Every other record that reads is applied all the same.
+        EXPECT_EQ(g.gCursorIndex, c.records.cursorIndex.value_or(1)) << c.name;
+        EXPECT_EQ(g.gLastDir, c.records.lastDir.value_or("/opt/q")) << c.name;
     }
 
+    ProgramState g;
+    applySettingsToState(noUnit, g);
+    EXPECT_EQ(unreadCalibrationMessage("/opt/q/qrset.reg", g),
+              "Cannot read the calibration in /opt/q/qrset.reg: the magic number is back to its start value, 900 "
+              "per inch. Set it again with Display > Set Magic Number.");
+    applySettingsToState(noMagic, g);
+    EXPECT_EQ(unreadCalibrationMessage("/opt/q/qrset.reg", g),
+              "Cannot read the calibration in /opt/q/qrset.reg: the magic number is back to its start value, "
+              "354.33 per centimetre. Set it again with Display > Set Magic Number.");
+}
+
+// Every record may be absent on its own: what it would set stays, and the magic number
+// in force is always the form of the unit in force.
+TEST(ApplySettings, AnAbsentRecordLeavesItsValue)
+{
     ProgramState g;
     g.gLastDir = "/opt/q";
     g.gAutoSave = true;
