@@ -124,40 +124,43 @@ WindowValues valuesOfWindow(const PixelPlacement& placement, const FrameMargins&
     return values;
 }
 
-void OuterSizeKeeper::applied(int innerWidth, int innerHeight, const FrameMargins& frame)
+void FramePlaceKeeper::applied(const PixelPlacement& placement, const FrameMargins& frame, bool keepPlace)
 {
     keeping_ = true;
-    innerWidth_ = innerWidth;
-    innerHeight_ = innerHeight;
-    outerWidth_ = innerWidth + frame.left + frame.right;
-    outerHeight_ = innerHeight + frame.top + frame.bottom;
+    keepPlace_ = keepPlace;
+    applied_ = placement;
+    outerWidth_ = placement.innerWidth + frame.left + frame.right;
+    outerHeight_ = placement.innerHeight + frame.top + frame.bottom;
     frame_ = frame;
 }
 
-std::optional<PixelPlacement> OuterSizeKeeper::correction(const PixelPlacement& now, const FrameMargins& frame)
+std::optional<PixelPlacement> FramePlaceKeeper::correction(const PixelPlacement& now, const FrameMargins& frame)
 {
     if (!keeping_) {
         return std::nullopt;
     }
-    if (now.innerWidth != innerWidth_ || now.innerHeight != innerHeight_) {
+    if (now.innerWidth != applied_.innerWidth || now.innerHeight != applied_.innerHeight) {
         keeping_ = false; // resized since: the size is the person's now
         return std::nullopt;
     }
     if (frame == frame_) {
         return std::nullopt;
     }
+    keeping_ = false;
+    PixelPlacement corrected = now;
+    if (keepPlace_) {
+        corrected.frameX = applied_.frameX;
+        corrected.frameY = applied_.frameY;
+    }
     const int width = outerWidth_ - frame.left - frame.right;
     const int height = outerHeight_ - frame.top - frame.bottom;
-    if (width < 1 || height < 1) {
-        keeping_ = false;
+    if (width >= 1 && height >= 1) {
+        corrected.innerWidth = width;
+        corrected.innerHeight = height;
+    }
+    if (corrected == now) {
         return std::nullopt;
     }
-    innerWidth_ = width;
-    innerHeight_ = height;
-    frame_ = frame;
-    PixelPlacement corrected = now;
-    corrected.innerWidth = width;
-    corrected.innerHeight = height;
     return corrected;
 }
 

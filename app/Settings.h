@@ -84,28 +84,33 @@ AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelP
 WindowValues valuesOfWindow(const PixelPlacement& placement, const FrameMargins& frame, int menuBarHeight,
                             double dpiX, double dpiY);
 
-// Keeps a window's outer size as it was applied while the window system had not yet told
-// the frame (it appears only once a window is mapped on a desktop): the first time the
-// frame is known, the inner size is corrected so that the outer size is what was applied,
-// and the window does not grow by its frame at every run. Any other change of the inner
-// size (the person, maximising) ends the keeping.
-class OuterSizeKeeper {
+// Keeps a window's place and outer size as they were applied while the window system had
+// not yet told the frame (under X11 it appears only once a window manager has framed the
+// mapped window): the first time the frame is known, the inner area is moved and sized so
+// that the frame's top left corner and the outer size are what was applied, and the window
+// neither grows by its frame nor moves by it at every run. A change of the inner size
+// before then (maximising) ends the keeping; once the frame is known, the place and size
+// are the person's.
+class FramePlaceKeeper {
 public:
-    // The window got innerWidth x innerHeight for an outer size applied with frame.
-    void applied(int innerWidth, int innerHeight, const FrameMargins& frame);
+    // The window was given placement (its frame's top left corner reckoned with frame, the
+    // frame known then) for an outer size; keepPlace: for that place too, not only the size.
+    void applied(const PixelPlacement& placement, const FrameMargins& frame, bool keepPlace);
 
-    // The inner size to give the window now, if it needs one: when the frame is no longer
-    // the one applied with and the inner size is still the one applied.
+    // The placement to give the window now, if it needs one: the first time the frame is
+    // no longer the one applied with. Ends the keeping either way once the frame is known.
     std::optional<PixelPlacement> correction(const PixelPlacement& now, const FrameMargins& frame);
 
     bool keeping() const { return keeping_; }
+    // Whether a correction is still to come: the frame is not yet the one applied with.
+    bool waitingFor(const FrameMargins& frame) const { return keeping_ && frame != frame_; }
 
 private:
     bool keeping_ = false;
+    bool keepPlace_ = false;
+    PixelPlacement applied_;
     int outerWidth_ = 0;
     int outerHeight_ = 0;
-    int innerWidth_ = 0;
-    int innerHeight_ = 0;
     FrameMargins frame_;
 };
 

@@ -55,6 +55,8 @@ struct WindowValues {
     double width = 0;
     double scaleHeight = 0;
     double scaleWidth = 0;
+
+    bool operator==(const WindowValues&) const = default;
 };
 
 // Everything the settings file holds, as the program has it at exit.

@@ -529,6 +529,14 @@ void MainWindow::writeSettings()
     }
 }
 
+std::optional<std::pair<WindowValues, WindowValues>> MainWindow::placedWindows() const
+{
+    if (!mainPlace_->placed() || !scannerPlace_ || !scannerPlace_->placed()) {
+        return std::nullopt;
+    }
+    return std::pair{mainPlace_->values(), scannerPlace_->values()};
+}
+
 void MainWindow::openFile(const std::string& path)
 {
     run([this, &path] { commands_->openFile(path); });

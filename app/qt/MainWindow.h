@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -58,6 +59,11 @@ public:
     // Exit: closes the results window, then this window, which writes the settings and
     // ends the program.
     void exitProgram();
+
+    // What records 2 to 7 and 8 to 13 would hold now, once both this window and the Shot
+    // Scanner are shown, framed by the window manager and at the place and size they were
+    // given; nothing before.
+    std::optional<std::pair<WindowValues, WindowValues>> placedWindows() const;
 
     // Opens the file as Open opens the name its dialog returns: a file named when the
     // program starts, or dropped on the window.

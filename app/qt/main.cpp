@@ -12,6 +12,7 @@
 #include "app/HeadlessUi.h"
 #include "app/ProgramArguments.h"
 #include "app/qt/EndOnSignals.h"
+#include "app/qt/ExitWhenPlaced.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QuitAfterFirstPaint.h"
 #include "core/ShotGroupState.h"
@@ -80,6 +81,10 @@ int runProgram(int argc, char* argv[], int& endingSignal)
     quillrow::QuitAfterFirstPaint quitAfterFirstPaint(window);
     if (quillrow::QuitAfterFirstPaint::wanted()) {
         QApplication::instance()->installEventFilter(&quitAfterFirstPaint);
+    }
+    quillrow::ExitWhenPlaced exitWhenPlaced(window);
+    if (quillrow::ExitWhenPlaced::wanted()) {
+        exitWhenPlaced.start();
     }
     window.show();
     if (start.file) {

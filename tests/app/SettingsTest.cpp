@@ -189,27 +189,59 @@ TEST(WindowPlaces, ARefusedValueStopsTheWindowValuesAfterIt)
     }
 }
 
-TEST(WindowPlaces, AFrameThatAppearsAfterTheSizeWasAppliedDoesNotGrowTheWindow)
+// Under X11 a window's frame is known only once a window manager has framed the mapped
+// window: what was applied before (a place for the frame, an outer size) is given again
+// then, or the window would move up and left and grow by its frame at every run.
+TEST(WindowPlaces, AFrameThatAppearsAfterThePlaceWasAppliedNeitherMovesNorGrowsTheWindow)
 {
     const FrameMargins none;
-    const FrameMargins desktop{4, 28, 4, 4};
-    const PixelPlacement applied{10, 20, 379, 406};
+    const FrameMargins desktop{1, 20, 1, 5};
+    const PixelPlacement applied{300, 100, 500, 406}; // the inner area at the frame's place
+    // As the window manager leaves it: the inner area stays, the frame goes around it.
+    const PixelPlacement framed{299, 80, 500, 406};
 
-    OuterSizeKeeper keeper;
-    keeper.applied(379, 406, none);
-    EXPECT_FALSE(keeper.correction(applied, none)); // still no frame: nothing to do
-    const std::optional<PixelPlacement> corrected = keeper.correction(applied, desktop);
-    ASSERT_TRUE(corrected);
-    EXPECT_EQ(*corrected, (PixelPlacement{10, 20, 371, 374}));
-    // The outer size written is the one applied.
-    EXPECT_EQ(valuesOfWindow(*corrected, desktop, 0, 96, 96).height, 406 * 15);
-    EXPECT_FALSE(keeper.correction(*corrected, desktop));
+    struct Case {
+        const char* name;
+        bool keepPlace;
+        PixelPlacement expected;
+    };
+    const Case cases[] = {
+        {"place and size from the settings", true, {300, 100, 498, 381}},
+        {"only the size (the design's, centred)", false, {299, 80, 498, 381}},
+    };
+    for (const Case& c : cases) {
+        FramePlaceKeeper keeper;
+        keeper.applied(applied, none, c.keepPlace);
+        EXPECT_FALSE(keeper.correction(applied, none)) << c.name; // still no frame: nothing to do
+        EXPECT_TRUE(keeper.waitingFor(desktop)) << c.name;
+        const std::optional<PixelPlacement> corrected = keeper.correction(framed, desktop);
+        ASSERT_TRUE(corrected) << c.name;
+        EXPECT_EQ(*corrected, c.expected) << c.name;
+        // The records written are the ones applied.
+        const WindowValues written = valuesOfWindow(*corrected, desktop, 0, 96, 96);
+        EXPECT_EQ(written.height, 406 * 15) << c.name;
+        EXPECT_EQ(written.width, 500 * 15) << c.name;
+        if (c.keepPlace) {
+            EXPECT_EQ(written.top, 100 * 15) << c.name;
+            EXPECT_EQ(written.left, 300 * 15) << c.name;
+        }
+        // Once, when the frame first shows: after that the place is the person's.
+        EXPECT_FALSE(keeper.correction({10, 10, 498, 381}, desktop)) << c.name;
+        EXPECT_FALSE(keeper.waitingFor(desktop)) << c.name;
+    }
 
-    // A size the person gave ends the keeping, also if the frame changes later.
-    keeper.applied(379, 406, none);
-    EXPECT_FALSE(keeper.correction({10, 20, 500, 406}, none));
+    // A size the person gave before the frame showed ends the keeping, also if the frame
+    // shows later.
+    FramePlaceKeeper keeper;
+    keeper.applied(applied, none, true);
+    EXPECT_FALSE(keeper.correction({300, 100, 600, 406}, none));
     EXPECT_FALSE(keeper.keeping());
-    EXPECT_FALSE(keeper.correction({10, 20, 500, 406}, desktop));
+    EXPECT_FALSE(keeper.correction({299, 80, 600, 406}, desktop));
+
+    // A frame already known when the place was applied (no window manager to wait for).
+    keeper.applied(applied, desktop, true);
+    EXPECT_FALSE(keeper.waitingFor(desktop));
+    EXPECT_FALSE(keeper.correction(applied, desktop));
 }
 
 } // namespace
