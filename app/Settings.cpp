@@ -134,7 +134,8 @@ void FramePlaceKeeper::applied(const PixelPlacement& placement, const FrameMargi
     frame_ = frame;
 }
 
-std::optional<PixelPlacement> FramePlaceKeeper::correction(const PixelPlacement& now, const FrameMargins& frame)
+std::optional<PixelPlacement> FramePlaceKeeper::correction(const PixelPlacement& now,
+                                                           const FrameMargins& frame)
 {
     if (!keeping_) {
         return std::nullopt;

@@ -156,9 +156,10 @@ bool replaceFile(const std::string& path, const std::string& data, std::string& 
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
     if (links == LinksAtPath::FollowOwnOnly && target != path) {
         if (!foreignLink.empty()) {
-            error = failure("Cannot save", path,
-                            "the symbolic link " + foreignLink +
-                                " belongs to another user; it and the file it leads to were left as they are");
+            error =
+                failure("Cannot save", path,
+                        "the symbolic link " + foreignLink +
+                            " belongs to another user; it and the file it leads to were left as they are");
             return false;
         }
         if (replacing && existing.st_uid != ::geteuid()) {

@@ -305,8 +305,8 @@ SettingsFiles settingsFilesFor(const std::string& programFolder, const std::stri
         }
         return static_cast<int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
     };
-    return settingsFiles(folder, ownership, ::getuid(), ::getgid(), configFolder,
-                         changed(inFolder(folder)), changed(inFolder(configFolder)));
+    return settingsFiles(folder, ownership, ::getuid(), ::getgid(), configFolder, changed(inFolder(folder)),
+                         changed(inFolder(configFolder)));
 }
 
 std::string firstDialogFolder(const std::string& settingsPath, const std::string& programFolder,

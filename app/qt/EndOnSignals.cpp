@@ -85,7 +85,8 @@ void EndOnSignals::readPipe()
         if (received_ == 0) {
             received_ = byte;
             // After whatever already waits to run, such as a file named on the command line.
-            QMetaObject::invokeMethod(this, [this] { end_(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { end_(); }, Qt::QueuedConnection);
         }
     }
 }

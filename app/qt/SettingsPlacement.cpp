@@ -64,9 +64,10 @@ bool WindowPlaceKeeper::apply(const WindowRecords& records)
     keeper_.applied(applied.placement, frame(), records.top.has_value() || records.left.has_value());
     if (!applied.refused && records.top && records.left && records.height && records.width &&
         records.scaleHeight && records.scaleWidth) {
-        asRead_ = WindowValues{static_cast<double>(*records.top),         static_cast<double>(*records.left),
-                               static_cast<double>(*records.height),      static_cast<double>(*records.width),
-                               static_cast<double>(*records.scaleHeight), static_cast<double>(*records.scaleWidth)};
+        asRead_ =
+            WindowValues{static_cast<double>(*records.top),         static_cast<double>(*records.left),
+                         static_cast<double>(*records.height),      static_cast<double>(*records.width),
+                         static_cast<double>(*records.scaleHeight), static_cast<double>(*records.scaleWidth)};
     }
     return !applied.refused;
 }

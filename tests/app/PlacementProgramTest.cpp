@@ -43,8 +43,8 @@ std::string inPath(const std::string& name)
 
 // Starts argv with the environment changes given, its output thrown away; keepOpen stays
 // open in the child (and only it, of the descriptors above 2).
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& environment,
-            int keepOpen = -1)
+pid_t spawn(const std::vector<std::string>& argv,
+            const std::vector<std::pair<std::string, std::string>>& environment, int keepOpen = -1)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -114,8 +114,8 @@ public:
             return;
         }
         // -displayfd: the server takes a free display and says which.
-        server_ = spawn({xvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0", "1600x1200x24", "-nolisten",
-                         "tcp", "-noreset"},
+        server_ = spawn({xvfb, "-displayfd", std::to_string(ends[1]), "-screen", "0", "1600x1200x24",
+                         "-nolisten", "tcp", "-noreset"},
                         {}, ends[1]);
         close(ends[1]);
         std::string number;
@@ -132,8 +132,9 @@ public:
         display_ = ":" + number;
         // openbox runs its --startup command once it manages the screen.
         const std::string ready = home.file("openbox-ready");
-        manager_ = spawn({openbox, "--sm-disable", "--startup", "touch " + ready},
-                         {{"DISPLAY", display_}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file(".config")}});
+        manager_ =
+            spawn({openbox, "--sm-disable", "--startup", "touch " + ready},
+                  {{"DISPLAY", display_}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home.file(".config")}});
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (!std::filesystem::exists(ready) && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -70,14 +70,17 @@ TEST(ApplySettings, ACalibrationIsTakenWholeOrNotAtAll)
     vanishing.magicNumber = 5e-324; // 0 per centimetre (fuzz/regressions/settings_file/vanishing_magic)
     SettingsRecords empty;          // an empty file, or none
     const std::vector<Case> cases = {
-        {"no unit: neither the number nor the unit", noUnit, CalibrationRead::Unreadable, true, 900, 900, 1440},
-        {"no magic number: the unit alone", noMagic, CalibrationRead::Unreadable, false, 900 * 0.3937, 900, 567},
-        {"neither", neither, CalibrationRead::Unreadable, true, 900, 900, 1440},
-        {"a number too large for the inch form", tooLarge, CalibrationRead::Unreadable, false, 900 * 0.3937, 900,
+        {"no unit: neither the number nor the unit", noUnit, CalibrationRead::Unreadable, true, 900, 900,
+         1440},
+        {"no magic number: the unit alone", noMagic, CalibrationRead::Unreadable, false, 900 * 0.3937, 900,
          567},
+        {"neither", neither, CalibrationRead::Unreadable, true, 900, 900, 1440},
+        {"a number too large for the inch form", tooLarge, CalibrationRead::Unreadable, false, 900 * 0.3937,
+         900, 567},
         {"the largest number that stays finite", inches, CalibrationRead::Applied, true, 1e308 / 4, 1e308 / 4,
          1440},
-        {"a number that is 0 in the other unit", vanishing, CalibrationRead::Unreadable, true, 900, 900, 1440},
+        {"a number that is 0 in the other unit", vanishing, CalibrationRead::Unreadable, true, 900, 900,
+         1440},
         {"no calibration in the file", empty, CalibrationRead::Absent, true, 900, 900, 1440},
     };
     for (const Case& c : cases) {
@@ -95,9 +98,10 @@ TEST(ApplySettings, ACalibrationIsTakenWholeOrNotAtAll)
 
     ProgramState g;
     applySettingsToState(noUnit, g);
-    EXPECT_EQ(unreadCalibrationMessage("/opt/q/qrset.reg", g),
-              "Cannot read the calibration in /opt/q/qrset.reg: the magic number is back to its start value, 900 "
-              "per inch. Set it again with Display > Set Magic Number.");
+    EXPECT_EQ(
+        unreadCalibrationMessage("/opt/q/qrset.reg", g),
+        "Cannot read the calibration in /opt/q/qrset.reg: the magic number is back to its start value, 900 "
+        "per inch. Set it again with Display > Set Magic Number.");
     applySettingsToState(noMagic, g);
     EXPECT_EQ(unreadCalibrationMessage("/opt/q/qrset.reg", g),
               "Cannot read the calibration in /opt/q/qrset.reg: the magic number is back to its start value, "

@@ -166,7 +166,8 @@ TEST(StartupProgram, TakesOneFileAndTheWindowSystemsOptions)
 // Starts program with args on the offscreen platform, with environment settings added
 // and, when ignoreHangUp, SIGHUP ignored as nohup starts a program.
 pid_t launch(const std::string& program, const std::vector<std::string>& args,
-             const std::vector<std::pair<std::string, std::string>>& environment = {}, bool ignoreHangUp = false)
+             const std::vector<std::pair<std::string, std::string>>& environment = {},
+             bool ignoreHangUp = false)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -210,7 +211,8 @@ bool catchesEndingSignals(pid_t pid)
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & wanted) == wanted) {
+            if (line.rfind("SigCgt:", 0) == 0 &&
+                (std::stoull(line.substr(7), nullptr, 16) & wanted) == wanted) {
                 return true;
             }
         }
@@ -330,8 +332,9 @@ TEST(StartupProgram, ReadsACalibrationInAReadOnlyFolderAndWritesTheUsersOwn)
     const std::string program = folder + "/quillrow";
     std::filesystem::copy_file(QUILLROW_PROGRAM, program);
     const std::string beside = folder + "/qrset.reg";
-    dir.write("program/qrset.reg", "1771.65\r\n4500\r\n10500\r\n8250\r\n7500\r\n7000\r\n7500\r\n900\r\n"
-                                   "1005\r\n6540\r\n5775\r\n5700\r\n5775\r\n7\r\n\"/t\"\r\n#TRUE#\r\n#FALSE#\r\n");
+    dir.write("program/qrset.reg",
+              "1771.65\r\n4500\r\n10500\r\n8250\r\n7500\r\n7000\r\n7500\r\n900\r\n"
+              "1005\r\n6540\r\n5775\r\n5700\r\n5775\r\n7\r\n\"/t\"\r\n#TRUE#\r\n#FALSE#\r\n");
     const std::string before = testing::TempDir::read(beside);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     const std::string config = dir.file("config");

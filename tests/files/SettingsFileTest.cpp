@@ -297,8 +297,8 @@ TEST_F(SettingsFileTest, IsNeverWrittenThroughALinkOfOrToAnotherUser)
     const std::string file = path("qrset.reg");
     struct Case {
         const char* name;
-        std::string linkTo;  // the link's target, relative to the folder
-        bool linkIsNobodys;  // the link itself belongs to another user
+        std::string linkTo; // the link's target, relative to the folder
+        bool linkIsNobodys; // the link itself belongs to another user
         bool targetIsNobodys;
         std::string reason; // "" when the file is written through the link
     };

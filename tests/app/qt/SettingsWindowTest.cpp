@@ -221,9 +221,9 @@ TEST_F(SettingsWindowTest, AWindowValueAbove32767OrRefusedKeepsTheCalibration)
 // said, and the other records still apply.
 TEST_F(SettingsWindowTest, AMagicNumberWithoutItsUnitIsNotTakenAndThatIsSaidOnce)
 {
-    const std::vector<std::string> metric = {"1771.65", "1500", "3000", "7500", "6000", "7000", "6000",
-                                             "900",     "1005", "6540", "5775", "5700", "5775", "19",
-                                             "\"/t\"",  "#TRUE#", "#FALSE#"};
+    const std::vector<std::string> metric = {"1771.65", "1500", "3000",   "7500",   "6000",   "7000",
+                                             "6000",    "900",  "1005",   "6540",   "5775",   "5700",
+                                             "5775",    "19",   "\"/t\"", "#TRUE#", "#FALSE#"};
     struct Case {
         const char* name;
         std::string bytes;
