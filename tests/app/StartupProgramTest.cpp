@@ -201,8 +201,10 @@ pid_t launch(const std::string& program, const std::vector<std::string>& args,
     return child;
 }
 
-// Whether the process has its own handlers for SIGTERM, SIGHUP and SIGINT by now ("SigCgt"
-// in /proc/PID/status), waiting up to 30 seconds: a signal sent before would end it at once.
+// Whether the process has its own handlers for SIGTERM and SIGINT by now ("SigCgt" in
+// /proc/PID/status; SIGHUP may be ignored), waiting up to 30 seconds: a signal sent before
+// would end it at once. A process that never has them is killed, so that none outlives the
+// test.
 bool catchesEndingSignals(pid_t pid)
 {
     const unsigned long long wanted = (1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1));
@@ -218,6 +220,8 @@ bool catchesEndingSignals(pid_t pid)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
     return false;
 }
 
