@@ -34,21 +34,25 @@ std::optional<int> innerPixels(int32_t outerDisplayUnits, double dpi, int frame,
 
 } // namespace
 
-void applySettingsToState(const SettingsRecords& records, ProgramState& g)
+CalibrationRead applySettingsToState(const SettingsRecords& records, ProgramState& g)
 {
-    const bool english = records.englishUnits.value_or(g.gEnglishUnits);
-    if (records.magicNumber) {
-        ProgramState stored = g;
-        stored.gEnglishUnits = english;
-        storeMagicNumber(stored, *records.magicNumber);
-        // As the Set Magic Number box: either form is above 0 and at the largest scan
-        // factor stays a number.
-        constexpr double kLargestScanFactor = 4;
-        if (stored.gMagicPerInch > 0 && stored.gMagicPerCm > 0 &&
-            std::isfinite(stored.gMagicPerInch * kLargestScanFactor) &&
-            std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
-            g.gMagicPerInch = stored.gMagicPerInch;
-            g.gMagicPerCm = stored.gMagicPerCm;
+    bool calibrationTaken = false;
+    if (records.englishUnits) {
+        const bool english = *records.englishUnits;
+        if (records.magicNumber) {
+            ProgramState stored = g;
+            stored.gEnglishUnits = english;
+            storeMagicNumber(stored, *records.magicNumber);
+            // As the Set Magic Number box: either form is above 0 and at the largest scan
+            // factor stays a number.
+            constexpr double kLargestScanFactor = 4;
+            if (stored.gMagicPerInch > 0 && stored.gMagicPerCm > 0 &&
+                std::isfinite(stored.gMagicPerInch * kLargestScanFactor) &&
+                std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
+                g.gMagicPerInch = stored.gMagicPerInch;
+                g.gMagicPerCm = stored.gMagicPerCm;
+                calibrationTaken = true;
+            }
         }
     }
     if (records.lastDir) {
@@ -61,10 +65,21 @@ void applySettingsToState(const SettingsRecords& records, ProgramState& g)
         g.gAutoSave = *records.autoSave;
     }
     if (records.englishUnits) {
-        g.gEnglishUnits = english;
-        g.gTwipsPerUnit = english ? kTwipsPerInch : kTwipsPerCentimetre;
+        g.gEnglishUnits = *records.englishUnits;
+        g.gTwipsPerUnit = g.gEnglishUnits ? kTwipsPerInch : kTwipsPerCentimetre;
     }
     g.gMagicNumber = g.gEnglishUnits ? g.gMagicPerInch : g.gMagicPerCm;
+    if (calibrationTaken) {
+        return CalibrationRead::Applied;
+    }
+    return records.linesRead > 0 ? CalibrationRead::Unreadable : CalibrationRead::Absent;
+}
+
+std::string unreadCalibrationMessage(const std::string& path, const ProgramState& g)
+{
+    return "Cannot read the calibration in " + path + ": the magic number is back to its start value, " +
+           formatMagicNumber(g.gMagicNumber) + (g.gEnglishUnits ? " per inch" : " per centimetre") +
+           ". Set it again with Display > Set Magic Number.";
 }
 
 AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelPlacement& current,
@@ -109,40 +124,44 @@ WindowValues valuesOfWindow(const PixelPlacement& placement, const FrameMargins&
     return values;
 }
 
-void OuterSizeKeeper::applied(int innerWidth, int innerHeight, const FrameMargins& frame)
+void FramePlaceKeeper::applied(const PixelPlacement& placement, const FrameMargins& frame, bool keepPlace)
 {
     keeping_ = true;
-    innerWidth_ = innerWidth;
-    innerHeight_ = innerHeight;
-    outerWidth_ = innerWidth + frame.left + frame.right;
-    outerHeight_ = innerHeight + frame.top + frame.bottom;
+    keepPlace_ = keepPlace;
+    applied_ = placement;
+    outerWidth_ = placement.innerWidth + frame.left + frame.right;
+    outerHeight_ = placement.innerHeight + frame.top + frame.bottom;
     frame_ = frame;
 }
 
-std::optional<PixelPlacement> OuterSizeKeeper::correction(const PixelPlacement& now, const FrameMargins& frame)
+std::optional<PixelPlacement> FramePlaceKeeper::correction(const PixelPlacement& now,
+                                                           const FrameMargins& frame)
 {
     if (!keeping_) {
         return std::nullopt;
     }
-    if (now.innerWidth != innerWidth_ || now.innerHeight != innerHeight_) {
+    if (now.innerWidth != applied_.innerWidth || now.innerHeight != applied_.innerHeight) {
         keeping_ = false; // resized since: the size is the person's now
         return std::nullopt;
     }
     if (frame == frame_) {
         return std::nullopt;
     }
+    keeping_ = false;
+    PixelPlacement corrected = now;
+    if (keepPlace_) {
+        corrected.frameX = applied_.frameX;
+        corrected.frameY = applied_.frameY;
+    }
     const int width = outerWidth_ - frame.left - frame.right;
     const int height = outerHeight_ - frame.top - frame.bottom;
-    if (width < 1 || height < 1) {
-        keeping_ = false;
+    if (width >= 1 && height >= 1) {
+        corrected.innerWidth = width;
+        corrected.innerHeight = height;
+    }
+    if (corrected == now) {
         return std::nullopt;
     }
-    innerWidth_ = width;
-    innerHeight_ = height;
-    frame_ = frame;
-    PixelPlacement corrected = now;
-    corrected.innerWidth = width;
-    corrected.innerHeight = height;
     return corrected;
 }
 

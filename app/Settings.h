@@ -1,21 +1,35 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/ShotGroupState.h"
 #include "files/SettingsFile.h"
 
 namespace quillrow {
 
+// What became of the calibration (records 1 and 17) when the settings were applied.
+enum class CalibrationRead {
+    Applied,    // the magic number and its unit both read and were taken
+    Absent,     // the file held no calibration (no first record): the one held stays
+    Unreadable, // the file held one that could not be taken: the one held stays
+};
+
 // Applies the records that are not window places, in the order the program has always
 // used: the magic number, the last folder, the scanner cursor, Auto Save and the unit;
 // then the magic number's two forms and gTwipsPerUnit (1440 or 567) follow the unit in
-// force. An absent record leaves its value as it is. The magic number is read in the
-// unit the file names (else the unit in force) and refused, as the Set Magic Number box
-// refuses it, when a form of it times 4 is not finite; when it is absent or refused the
-// calibration held stays and only takes the form of the unit in force, so a per-centimetre
-// number is never taken for a per-inch one. gCaliberRadius is not changed.
-void applySettingsToState(const SettingsRecords& records, ProgramState& g);
+// force. An absent record leaves its value as it is. The magic number and its unit are
+// one fact: the number is taken only in the unit that the file names, so when the unit
+// record is absent neither is taken and the calibration held stays, in its unit; a per-
+// centimetre number is never taken for a per-inch one. When the unit reads and the number
+// does not, the unit is taken alone and the calibration held takes its form. The number
+// is refused, as the Set Magic Number box refuses it, when a form of it times 4 is not
+// finite or is 0. gCaliberRadius is not changed.
+CalibrationRead applySettingsToState(const SettingsRecords& records, ProgramState& g);
+
+// The message shown once at start when the calibration of the settings file at path could
+// not be read: it names the file and the magic number now in force, in its unit.
+std::string unreadCalibrationMessage(const std::string& path, const ProgramState& g);
 
 // A window in the window system's pixels: the top left corner of its frame on the screen
 // and the size of its inner area (below the title, menu bar included).
@@ -70,28 +84,33 @@ AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelP
 WindowValues valuesOfWindow(const PixelPlacement& placement, const FrameMargins& frame, int menuBarHeight,
                             double dpiX, double dpiY);
 
-// Keeps a window's outer size as it was applied while the window system had not yet told
-// the frame (it appears only once a window is mapped on a desktop): the first time the
-// frame is known, the inner size is corrected so that the outer size is what was applied,
-// and the window does not grow by its frame at every run. Any other change of the inner
-// size (the person, maximising) ends the keeping.
-class OuterSizeKeeper {
+// Keeps a window's place and outer size as they were applied while the window system had
+// not yet told the frame (under X11 it appears only once a window manager has framed the
+// mapped window): the first time the frame is known, the inner area is moved and sized so
+// that the frame's top left corner and the outer size are what was applied, and the window
+// neither grows by its frame nor moves by it at every run. A change of the inner size
+// before then (maximising) ends the keeping; once the frame is known, the place and size
+// are the person's.
+class FramePlaceKeeper {
 public:
-    // The window got innerWidth x innerHeight for an outer size applied with frame.
-    void applied(int innerWidth, int innerHeight, const FrameMargins& frame);
+    // The window was given placement (its frame's top left corner reckoned with frame, the
+    // frame known then) for an outer size; keepPlace: for that place too, not only the size.
+    void applied(const PixelPlacement& placement, const FrameMargins& frame, bool keepPlace);
 
-    // The inner size to give the window now, if it needs one: when the frame is no longer
-    // the one applied with and the inner size is still the one applied.
+    // The placement to give the window now, if it needs one: the first time the frame is
+    // no longer the one applied with. Ends the keeping either way once the frame is known.
     std::optional<PixelPlacement> correction(const PixelPlacement& now, const FrameMargins& frame);
 
     bool keeping() const { return keeping_; }
+    // Whether a correction is still to come: the frame is not yet the one applied with.
+    bool waitingFor(const FrameMargins& frame) const { return keeping_ && frame != frame_; }
 
 private:
     bool keeping_ = false;
+    bool keepPlace_ = false;
+    PixelPlacement applied_;
     int outerWidth_ = 0;
     int outerHeight_ = 0;
-    int innerWidth_ = 0;
-    int innerHeight_ = 0;
     FrameMargins frame_;
 };
 

@@ -76,8 +76,9 @@ mode_t currentUmask()
 
 // The file that saving to path writes. Saving through a symbolic link updates the file
 // it points to and keeps the link, also when that file does not exist yet. False with
-// problem set for a loop of links or a link that cannot be read.
-bool resolveTarget(const std::string& path, std::string& target, int& problem)
+// problem set for a loop of links or a link that cannot be read. foreignLink becomes the
+// first link on the way that does not belong to the user who runs the program, if any.
+bool resolveTarget(const std::string& path, std::string& target, int& problem, std::string& foreignLink)
 {
     constexpr int kMostLinks = 40; // as the system follows them
     std::string current = path;
@@ -86,6 +87,9 @@ bool resolveTarget(const std::string& path, std::string& target, int& problem)
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             target = current;
             return true;
+        }
+        if (info.st_uid != ::geteuid() && foreignLink.empty()) {
+            foreignLink = current;
         }
         std::string link(PATH_MAX, '\0');
         const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
@@ -139,16 +143,32 @@ std::string replaceRefusal(const std::string& target, const struct stat* existin
 
 } // namespace
 
-bool replaceFile(const std::string& path, const std::string& data, std::string& error)
+bool replaceFile(const std::string& path, const std::string& data, std::string& error, LinksAtPath links)
 {
     std::string target;
     int linkProblem = 0;
-    if (!resolveTarget(path, target, linkProblem)) {
+    std::string foreignLink;
+    if (!resolveTarget(path, target, linkProblem, foreignLink)) {
         error = failure("Cannot save", path, linkProblem);
         return false;
     }
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (links == LinksAtPath::FollowOwnOnly && target != path) {
+        if (!foreignLink.empty()) {
+            error =
+                failure("Cannot save", path,
+                        "the symbolic link " + foreignLink +
+                            " belongs to another user; it and the file it leads to were left as they are");
+            return false;
+        }
+        if (replacing && existing.st_uid != ::geteuid()) {
+            error = failure("Cannot save", path,
+                            "it is a symbolic link to " + target +
+                                ", a file of another user; the link and the file were left as they are");
+            return false;
+        }
+    }
     const std::string refusal = replaceRefusal(target, replacing ? &existing : nullptr);
     if (!refusal.empty()) {
         error = failure("Cannot save", path, refusal);

@@ -4,12 +4,25 @@
 
 namespace quillrow {
 
+// How replaceFile treats a symbolic link at the path it writes.
+enum class LinksAtPath {
+    // The file the links lead to is written and the links stay: a name the user chose.
+    Follow,
+    // The same, only while every link on the way and the file they lead to (when it
+    // exists) belong to the user who runs the program: a file written without asking
+    // anyone (the settings) must not become a way to replace another user's file, as root
+    // could.
+    FollowOwnOnly,
+};
+
 // Writes data to a temporary file beside path and renames it over path only once it is
 // complete and flushed, so a failed write leaves the old file as it was. Refuses a path
 // that is a folder, a FIFO or a device, and a file or folder without any write bit
-// (whoever runs the program). On failure returns false and sets error to
-// "Cannot save <path>: <reason>".
-bool replaceFile(const std::string& path, const std::string& data, std::string& error);
+// (whoever runs the program); with LinksAtPath::FollowOwnOnly, a link of another user or
+// one that leads to another user's file, leaving both as they are. On failure returns
+// false and sets error to "Cannot save <path>: <reason>".
+bool replaceFile(const std::string& path, const std::string& data, std::string& error,
+                 LinksAtPath links = LinksAtPath::Follow);
 
 // Appends data to path, creating it when missing, without blocking on a FIFO. Refuses
 // what is not a regular file and read-only files as replaceFile does. When the write

@@ -180,9 +180,10 @@ SettingsRecords readSettingsFile(const std::string& path)
             break;
         }
         if (status != LineReader::Status::Line) {
-            return records; // too long a line or a read error: not a file to trust
+            return SettingsRecords{}; // too long a line or a read error: not a file to trust
         }
         record = line;
+        ++records.linesRead;
     }
 
     if (lines[0]) {
@@ -260,7 +261,9 @@ std::string settingsFileText(const SettingsValues& values, const std::string& ho
 bool writeSettingsFile(const std::string& path, const SettingsValues& values, const std::string& homeFolder,
                        std::string& error)
 {
-    return replaceFile(path, settingsFileText(values, homeFolder), error);
+    // Written at every exit without asking anyone: never through a link into another
+    // user's files.
+    return replaceFile(path, settingsFileText(values, homeFolder), error, LinksAtPath::FollowOwnOnly);
 }
 
 std::string settingsLocation(const std::string& programFolder, const std::optional<FolderOwnership>& folder,
@@ -272,7 +275,22 @@ std::string settingsLocation(const std::string& programFolder, const std::option
     return inFolder(configFolder);
 }
 
-std::string settingsLocationFor(const std::string& programFolder, const std::string& configFolder)
+SettingsFiles settingsFiles(const std::string& programFolder, const std::optional<FolderOwnership>& folder,
+                            uid_t uid, gid_t gid, const std::string& configFolder, FileTime besideProgram,
+                            FileTime inConfigFolder)
+{
+    SettingsFiles files;
+    files.write = settingsLocation(programFolder, folder, uid, gid, configFolder);
+    const std::string beside = inFolder(programFolder);
+    files.read = files.write;
+    if (!programFolder.empty() && files.write != beside && besideProgram &&
+        !(inConfigFolder && *inConfigFolder > *besideProgram)) {
+        files.read = beside;
+    }
+    return files;
+}
+
+SettingsFiles settingsFilesFor(const std::string& programFolder, const std::string& configFolder)
 {
     const std::string folder = followedLinks(programFolder);
     struct stat info {};
@@ -280,7 +298,15 @@ std::string settingsLocationFor(const std::string& programFolder, const std::str
     if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         ownership = FolderOwnership{info.st_mode, info.st_uid, info.st_gid};
     }
-    return settingsLocation(folder, ownership, ::getuid(), ::getgid(), configFolder);
+    const auto changed = [](const std::string& path) -> FileTime {
+        struct stat file {};
+        if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+            return std::nullopt;
+        }
+        return static_cast<int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
+    };
+    return settingsFiles(folder, ownership, ::getuid(), ::getgid(), configFolder, changed(inFolder(folder)),
+                         changed(inFolder(configFolder)));
 }
 
 std::string firstDialogFolder(const std::string& settingsPath, const std::string& programFolder,

@@ -36,6 +36,7 @@ struct SettingsRecords {
     std::optional<std::string> lastDir; // the line without its first and last character
     std::optional<bool> autoSave;
     std::optional<bool> englishUnits; // true: inches
+    int linesRead = 0;                // 0 to 17: the lines the file held, readable or not
 };
 
 // Reads the settings file record by record. CR LF, LF and a lone CR end lines. Records 2
@@ -54,6 +55,8 @@ struct WindowValues {
     double width = 0;
     double scaleHeight = 0;
     double scaleWidth = 0;
+
+    bool operator==(const WindowValues&) const = default;
 };
 
 // Everything the settings file holds, as the program has it at exit.
@@ -78,7 +81,9 @@ std::string formatWindowValue(double value);
 std::string settingsFileText(const SettingsValues& values, const std::string& homeFolder);
 
 // Writes the file through replaceFile: the old file is replaced only once the new one is
-// complete. On failure returns false and sets error to "Cannot save <path>: <reason>".
+// complete. Through a symbolic link only when the link and the file it leads to belong to
+// the user who runs the program (LinksAtPath::FollowOwnOnly). On failure returns false and
+// sets error to "Cannot save <path>: <reason>".
 bool writeSettingsFile(const std::string& path, const SettingsValues& values, const std::string& homeFolder,
                        std::string& error);
 
@@ -89,16 +94,35 @@ struct FolderOwnership {
     gid_t group = 0;
 };
 
-// Where the settings live: programFolder/qrset.reg when the folder's mode bits let the
-// user (real uid, gid) write into it (root needs any write bit) and it does not lie under
-// /usr; otherwise configFolder/qrset.reg. A folder the system could not describe
-// (folder empty) counts as not writable. The same answer is used for reading and writing.
+// Where the settings are written: programFolder/qrset.reg when the folder's mode bits let
+// the user (real uid, gid) write into it (root needs any write bit) and it does not lie
+// under /usr; otherwise configFolder/qrset.reg. A folder the system could not describe
+// (folder empty) counts as not writable.
 std::string settingsLocation(const std::string& programFolder, const std::optional<FolderOwnership>& folder,
                              uid_t uid, gid_t gid, const std::string& configFolder);
 
-// settingsLocation for the running program: looks the folder up (following links) and
-// takes the real user and group of the process.
-std::string settingsLocationFor(const std::string& programFolder, const std::string& configFolder);
+// The settings file read at start and the one written at exit.
+struct SettingsFiles {
+    std::string read;
+    std::string write;
+};
+
+// When a file was last changed, nanoseconds since 1970, or nothing when no regular file is
+// there.
+using FileTime = std::optional<int64_t>;
+
+// Which files the program reads and writes: it writes where settingsLocation says. It reads
+// that file too when it lies beside the program; otherwise it reads programFolder/qrset.reg
+// when one is there (a calibration left in a folder the user may not write, or in an
+// installed program's folder), unless the file it writes is newer (written at an earlier
+// exit, after that one was read).
+SettingsFiles settingsFiles(const std::string& programFolder, const std::optional<FolderOwnership>& folder,
+                            uid_t uid, gid_t gid, const std::string& configFolder, FileTime besideProgram,
+                            FileTime inConfigFolder);
+
+// settingsFiles for the running program: looks the folder (following links) and both files
+// up and takes the real user and group of the process.
+SettingsFiles settingsFilesFor(const std::string& programFolder, const std::string& configFolder);
 
 // Where the file dialogs open before the settings name a last folder: the program's folder
 // when the settings file at settingsPath lies in it (a program run where it was built or

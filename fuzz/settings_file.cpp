@@ -35,8 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // What the program takes from them: a magic number above 0 and finite in both units.
     quillrow::ProgramState g;
-    quillrow::applySettingsToState(records, g);
+    const quillrow::CalibrationRead read = quillrow::applySettingsToState(records, g);
     require(g.gMagicPerInch > 0 && std::isfinite(g.gMagicPerInch * 4));
+    // The magic number is never taken without its unit, and a file that held one line or
+    // more never loses it in silence.
+    require(read != quillrow::CalibrationRead::Applied || records.englishUnits);
+    require(records.englishUnits || (g.gEnglishUnits && g.gMagicPerInch == 900));
+    require((read == quillrow::CalibrationRead::Absent) == (records.linesRead == 0));
     require(g.gMagicPerCm > 0 && std::isfinite(g.gMagicPerCm * 4));
     require(g.gMagicNumber == (g.gEnglishUnits ? g.gMagicPerInch : g.gMagicPerCm));
 

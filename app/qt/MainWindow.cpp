@@ -81,13 +81,17 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, QWidget* parent)
 {}
 
 MainWindow::MainWindow(ProgramState& state, UserInterface* ui, std::string settingsPath, QWidget* parent)
+    : MainWindow(state, ui, SettingsFiles{settingsPath, settingsPath}, parent)
+{}
+
+MainWindow::MainWindow(ProgramState& state, UserInterface* ui, SettingsFiles files, QWidget* parent)
     : QMainWindow(parent), g_(state), targetHeight_(kTargetDesignSize)
 {
     // The first file dialog opens where the program lives, or at home for an installed one.
     const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     g_.gLastDir =
-        firstDialogFolder(settingsPath, programFolder, QFile::encodeName(QDir::homePath()).toStdString());
-    g_.gSettingsPath = std::move(settingsPath);
+        firstDialogFolder(files.write, programFolder, QFile::encodeName(QDir::homePath()).toStdString());
+    g_.gSettingsPath = std::move(files.write);
 
     setObjectName(QStringLiteral("frmShots"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
@@ -132,7 +136,7 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, std::string setti
                           kScannerDesignHeight - kPictureTop,
                           kScannerDesignWidth};
     }
-    readSettings();
+    readSettings(files.read);
     setAcceptDrops(true);
     refresh();
 }
@@ -466,13 +470,19 @@ void MainWindow::placeAtDesignSize()
 }
 
 // Each record read is applied; a missing or unreadable one leaves what the window has.
-void MainWindow::readSettings()
+void MainWindow::readSettings(const std::string& path)
 {
-    if (g_.gSettingsPath.empty()) {
+    if (path.empty()) {
         return;
     }
-    const SettingsRecords records = readSettingsFile(g_.gSettingsPath);
-    applySettingsToState(records, g_);
+    const SettingsRecords records = readSettingsFile(path);
+    if (applySettingsToState(records, g_) == CalibrationRead::Unreadable) {
+        // Once the window is up: a magic number silently back at its start value would
+        // measure every scan wrong.
+        QTimer::singleShot(0, this, [this, message = unreadCalibrationMessage(path, g_)] {
+            runGuarded(*ui_, [this, &message] { ui_->messageBox(message, "", MessageIcon::Exclamation); });
+        });
+    }
     // A window value refused stops the window values after it, and only those.
     if (!mainPlace_->apply(records.main)) {
         return;
@@ -517,6 +527,14 @@ void MainWindow::writeSettings()
     if (!writeSettingsFile(g_.gSettingsPath, values, home, error)) {
         runGuarded(*ui_, [this, &error] { ui_->messageBox(error, "", MessageIcon::Exclamation); });
     }
+}
+
+std::optional<std::pair<WindowValues, WindowValues>> MainWindow::placedWindows() const
+{
+    if (!mainPlace_->placed() || !scannerPlace_ || !scannerPlace_->placed()) {
+        return std::nullopt;
+    }
+    return std::pair{mainPlace_->values(), scannerPlace_->values()};
 }
 
 void MainWindow::openFile(const std::string& path)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include "app/MainCommands.h"
 #include "app/qt/SettingsPlacement.h"
 #include "core/ShotGroupState.h"
+#include "files/SettingsFile.h"
 
 class QAction;
 class QLabel;
@@ -43,6 +45,8 @@ public:
     // Reads the settings file at settingsPath while it loads and writes it when it closes;
     // an empty path reads and writes none (tests).
     MainWindow(ProgramState& state, UserInterface* ui, std::string settingsPath, QWidget* parent = nullptr);
+    // Reads files.read while it loads and writes files.write when it closes.
+    MainWindow(ProgramState& state, UserInterface* ui, SettingsFiles files, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     MainCommands& commands() { return *commands_; }
@@ -51,6 +55,15 @@ public:
     SetScaleDialog* scaleDialog() const { return frmSetScale_; }
     SelectCaliberDialog* caliberDialog() const { return frmSelCal_; }
     MagicNumberDialog* magicNumberDialog() const { return frmSetMagicNumber_; }
+
+    // Exit: closes the results window, then this window, which writes the settings and
+    // ends the program.
+    void exitProgram();
+
+    // What records 2 to 7 and 8 to 13 would hold now, once both this window and the Shot
+    // Scanner are shown, framed by the window manager and at the place and size they were
+    // given; nothing before.
+    std::optional<std::pair<WindowValues, WindowValues>> placedWindows() const;
 
     // Opens the file as Open opens the name its dialog returns: a file named when the
     // program starts, or dropped on the window.
@@ -85,9 +98,8 @@ private:
     void showExtendedStatistics();
     void applyLayout();
     void placeAtDesignSize();
-    void exitProgram();
     void createMagicNumberDialog();
-    void readSettings();
+    void readSettings(const std::string& path);
     void writeSettings();
 
     ProgramState& g_;

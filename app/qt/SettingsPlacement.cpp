@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QWindow>
 
 namespace quillrow {
 
@@ -13,12 +14,17 @@ WindowPlaceKeeper::WindowPlaceKeeper(QMainWindow& window) : QObject(&window), wi
     window_.installEventFilter(this);
 }
 
+// The frame as the window system reports it now. QWidget::frameGeometry() is not asked: it
+// keeps an old frame, or none, for a while after the window manager has framed the window,
+// and gives a 1 x 1 frame for a window moved before it was created.
 FrameMargins WindowPlaceKeeper::frame() const
 {
-    const QRect outer = window_.frameGeometry();
-    const QRect inner = window_.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QWindow* handle = window_.windowHandle();
+    if (handle == nullptr) {
+        return {};
+    }
+    const QMargins margins = handle->frameMargins();
+    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
 }
 
 PixelPlacement WindowPlaceKeeper::placement() const
@@ -26,10 +32,18 @@ PixelPlacement WindowPlaceKeeper::placement() const
     const FrameMargins margins = frame();
     // The normal geometry is the one to keep: a maximised window comes back at its normal
     // place and size.
-    const QRect normal = window_.isMaximized() || window_.isMinimized() || window_.isFullScreen()
-                             ? window_.normalGeometry()
-                             : window_.geometry();
-    return {normal.x() - margins.left, normal.y() - margins.top, normal.width(), normal.height()};
+    const QRect inner = window_.isMaximized() || window_.isMinimized() || window_.isFullScreen()
+                            ? window_.normalGeometry()
+                            : window_.geometry();
+    return {inner.x() - margins.left, inner.y() - margins.top, inner.width(), inner.height()};
+}
+
+// The inner area's place and size in one request, so that no frame Qt may not know yet
+// enters the place.
+void WindowPlaceKeeper::place(const PixelPlacement& to)
+{
+    const FrameMargins margins = frame();
+    window_.setGeometry(to.frameX + margins.left, to.frameY + margins.top, to.innerWidth, to.innerHeight);
 }
 
 bool WindowPlaceKeeper::apply(const WindowRecords& records)
@@ -44,38 +58,59 @@ bool WindowPlaceKeeper::apply(const WindowRecords& records)
     const PixelPlacement now = placement();
     const AppliedPlacement applied = placementFromRecords(records, now, frame(), minimum,
                                                           window_.logicalDpiX(), window_.logicalDpiY());
-    const PixelPlacement& to = applied.placement;
-    if (to.frameX != now.frameX || to.frameY != now.frameY) {
-        window_.move(to.frameX, to.frameY);
+    if (applied.placement != now) {
+        place(applied.placement);
     }
-    if (to.innerWidth != now.innerWidth || to.innerHeight != now.innerHeight) {
-        window_.resize(to.innerWidth, to.innerHeight);
-        keepOuterSize();
+    keeper_.applied(applied.placement, frame(), records.top.has_value() || records.left.has_value());
+    if (!applied.refused && records.top && records.left && records.height && records.width &&
+        records.scaleHeight && records.scaleWidth) {
+        asRead_ =
+            WindowValues{static_cast<double>(*records.top),         static_cast<double>(*records.left),
+                         static_cast<double>(*records.height),      static_cast<double>(*records.width),
+                         static_cast<double>(*records.scaleHeight), static_cast<double>(*records.scaleWidth)};
     }
     return !applied.refused;
 }
 
 void WindowPlaceKeeper::keepOuterSize()
 {
-    keeper_.applied(window_.width(), window_.height(), frame());
+    keeper_.applied(placement(), frame(), false);
 }
 
 WindowValues WindowPlaceKeeper::values() const
 {
+    if (asRead_) {
+        return *asRead_;
+    }
     const PixelPlacement now = placement();
     const int menuBarHeight = window_.menuBar()->heightForWidth(now.innerWidth);
     return valuesOfWindow(now, frame(), menuBarHeight > 0 ? menuBarHeight : window_.menuBar()->sizeHint().height(),
                           window_.logicalDpiX(), window_.logicalDpiY());
 }
 
+bool WindowPlaceKeeper::placed() const
+{
+    const FrameMargins margins = frame();
+    return window_.isVisible() && margins != FrameMargins{} && !keeper_.waitingFor(margins);
+}
+
 bool WindowPlaceKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &window_ && keeper_.keeping()) {
+    if (watched == &window_) {
         switch (event->type()) {
+        case QEvent::Show:
+            asRead_.reset();
+            correctForFrame();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::Show:
         case QEvent::WindowStateChange:
+        // The window manager tells the frame after the window is mapped, often with no
+        // move or resize of the inner area: the window is shown, painted and activated.
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::WindowActivate:
+        case QEvent::ActivationChange:
             correctForFrame();
             break;
         default:
@@ -87,11 +122,11 @@ bool WindowPlaceKeeper::eventFilter(QObject* watched, QEvent* event)
 
 void WindowPlaceKeeper::correctForFrame()
 {
-    if (window_.windowState() != Qt::WindowNoState) {
+    if (!keeper_.keeping() || window_.windowState() != Qt::WindowNoState) {
         return;
     }
     if (const std::optional<PixelPlacement> corrected = keeper_.correction(placement(), frame())) {
-        window_.resize(corrected->innerWidth, corrected->innerHeight);
+        place(*corrected);
     }
 }
 

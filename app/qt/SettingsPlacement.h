@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QObject>
 
 #include "app/Settings.h"
@@ -9,10 +11,11 @@ class QMainWindow;
 namespace quillrow {
 
 // A top-level window's place as the settings file holds it (display units: the frame's
-// top left corner and the outer size) against Qt's pixels (the frame's position and the
-// inner size), through the screen's logical dots per inch. Keeps the outer size that was
-// given while the window system had not yet told the frame, so that the window keeps that
-// outer size once it has (see OuterSizeKeeper). A child of the window it places.
+// top left corner and the outer size) against Qt's pixels (the inner area's place and
+// size, and the frame the window system reports), through the screen's logical dots per
+// inch. Keeps the place and outer size that were given while the window system had not yet
+// told the frame, so that the window has them once it has (see FramePlaceKeeper). A child
+// of the window it places.
 class WindowPlaceKeeper : public QObject {
     Q_OBJECT
 
@@ -25,8 +28,12 @@ public:
     // The window's size was just set for an outer size: keep it.
     void keepOuterSize();
     // What the records hold for the window now; its normal place and size when it is
-    // maximised or minimised.
+    // maximised or minimised. A window not shown since its records were applied whole
+    // gives them back as they were read.
     WindowValues values() const;
+    // Whether the window is shown, the window system has told its frame and the window has
+    // the place and size it was given with it.
+    bool placed() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,10 +41,12 @@ protected:
 private:
     FrameMargins frame() const;
     PixelPlacement placement() const;
+    void place(const PixelPlacement& placement);
     void correctForFrame();
 
     QMainWindow& window_;
-    OuterSizeKeeper keeper_;
+    FramePlaceKeeper keeper_;
+    std::optional<WindowValues> asRead_; // the six records applied whole, until the window shows
 };
 
 } // namespace quillrow

@@ -11,6 +11,8 @@
 
 #include "app/HeadlessUi.h"
 #include "app/ProgramArguments.h"
+#include "app/qt/EndOnSignals.h"
+#include "app/qt/ExitWhenPlaced.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QuitAfterFirstPaint.h"
 #include "core/ShotGroupState.h"
@@ -37,14 +39,10 @@ std::string shown(const std::string& text)
     return quillrow::escapeControlCharacters(text);
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Runs the program until its main window closes; endingSignal becomes the signal that
+// ended it, if one did.
+int runProgram(int argc, char* argv[], int& endingSignal)
 {
-    if (helpRequested(argc, argv)) {
-        std::cout << quillrow::programUsage();
-        return 0;
-    }
     // Takes the window system's own options (-platform, -style, ...) out of argv.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillrow"));
@@ -67,19 +65,26 @@ int main(int argc, char* argv[])
         std::cerr << "quillrow: opens one file at a time; not opened: " << shown(ignored) << '\n';
     }
 
-    // Beside the program when its user may write there, else in the user's settings folder
-    // (an installed program).
-    const std::string settingsPath = quillrow::settingsLocationFor(
+    // Written beside the program when its user may write there, else in the user's settings
+    // folder (an installed program, a read-only folder); read beside the program whenever a
+    // file is there, unless the one written at an earlier exit is newer.
+    const quillrow::SettingsFiles settings = quillrow::settingsFilesFor(
         QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).toStdString());
 
     quillrow::ProgramState state;
-    quillrow::MainWindow window(state, nullptr, settingsPath);
+    quillrow::MainWindow window(state, nullptr, settings);
+    // A closed terminal, a log-out, kill or Ctrl+C end the program as Exit does.
+    const quillrow::EndOnSignals endOnSignals([&window] { window.exitProgram(); });
     // Every other window shows the main window's target icon too.
     QApplication::setWindowIcon(window.windowIcon());
     quillrow::QuitAfterFirstPaint quitAfterFirstPaint(window);
     if (quillrow::QuitAfterFirstPaint::wanted()) {
         QApplication::instance()->installEventFilter(&quitAfterFirstPaint);
+    }
+    quillrow::ExitWhenPlaced exitWhenPlaced(window);
+    if (quillrow::ExitWhenPlaced::wanted()) {
+        exitWhenPlaced.start();
     }
     window.show();
     if (start.file) {
@@ -87,5 +92,22 @@ int main(int argc, char* argv[])
         // scanned target shows the Shot Scanner over the main window.
         QTimer::singleShot(0, &window, [&window, file = *start.file] { window.openFile(file); });
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    endingSignal = endOnSignals.signalReceived();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (helpRequested(argc, argv)) {
+        std::cout << quillrow::programUsage();
+        return 0;
+    }
+    int endingSignal = 0;
+    const int status = runProgram(argc, argv, endingSignal);
+    // Qt and the windows are gone, the settings written: the signal may end the process now.
+    quillrow::EndOnSignals::endBySignal(endingSignal);
+    return status;
 }

@@ -18,6 +18,7 @@ SettingsRecords metricRecords()
     r.lastDir = "";
     r.autoSave = true;
     r.englishUnits = false;
+    r.linesRead = 17;
     return r;
 }
 
@@ -37,13 +38,14 @@ TEST(ApplySettings, AMetricFileGivesBothFormsAndTheCentimetreScale)
     EXPECT_TRUE(g.gAutoSave);
 }
 
-// Every record may be absent on its own: what it would set stays, and the magic number
-// in force is always the form of the unit in force.
-TEST(ApplySettings, AnAbsentOrRefusedRecordLeavesItsValue)
+// The magic number and its unit are one fact: a number is never taken without its unit,
+// and a calibration the file holds but that cannot be taken is told, never lost in silence.
+TEST(ApplySettings, ACalibrationIsTakenWholeOrNotAtAll)
 {
     struct Case {
         const char* name;
         SettingsRecords records;
+        CalibrationRead read;
         bool english;
         double magic;
         double perInch;
@@ -51,8 +53,13 @@ TEST(ApplySettings, AnAbsentOrRefusedRecordLeavesItsValue)
     };
     SettingsRecords noUnit = metricRecords();
     noUnit.englishUnits.reset();
+    noUnit.magicNumber = 1771.65; // per centimetre, as a metric user calibrated it
+    noUnit.linesRead = 16;
     SettingsRecords noMagic = metricRecords();
     noMagic.magicNumber.reset();
+    SettingsRecords neither = metricRecords();
+    neither.magicNumber.reset();
+    neither.englishUnits.reset();
     SettingsRecords tooLarge = metricRecords();
     tooLarge.magicNumber = 1e308; // per inch it would be infinite at 4 times
     SettingsRecords inches = metricRecords();
@@ -61,23 +68,50 @@ TEST(ApplySettings, AnAbsentOrRefusedRecordLeavesItsValue)
     SettingsRecords vanishing = metricRecords();
     vanishing.englishUnits = true;
     vanishing.magicNumber = 5e-324; // 0 per centimetre (fuzz/regressions/settings_file/vanishing_magic)
+    SettingsRecords empty;          // an empty file, or none
     const std::vector<Case> cases = {
-        {"no unit: the number is taken in inches", noUnit, true, 354.33, 354.33, 1440},
-        {"no magic number: the calibration held, per centimetre", noMagic, false, 900 * 0.3937, 900, 567},
-        {"a number too large for the centimetre form", tooLarge, false, 900 * 0.3937, 900, 567},
-        {"the largest number that stays finite", inches, true, 1e308 / 4, 1e308 / 4, 1440},
-        {"a number that is 0 in the other unit", vanishing, true, 900, 900, 1440},
+        {"no unit: neither the number nor the unit", noUnit, CalibrationRead::Unreadable, true, 900, 900,
+         1440},
+        {"no magic number: the unit alone", noMagic, CalibrationRead::Unreadable, false, 900 * 0.3937, 900,
+         567},
+        {"neither", neither, CalibrationRead::Unreadable, true, 900, 900, 1440},
+        {"a number too large for the inch form", tooLarge, CalibrationRead::Unreadable, false, 900 * 0.3937,
+         900, 567},
+        {"the largest number that stays finite", inches, CalibrationRead::Applied, true, 1e308 / 4, 1e308 / 4,
+         1440},
+        {"a number that is 0 in the other unit", vanishing, CalibrationRead::Unreadable, true, 900, 900,
+         1440},
+        {"no calibration in the file", empty, CalibrationRead::Absent, true, 900, 900, 1440},
     };
     for (const Case& c : cases) {
         ProgramState g;
         g.gLastDir = "/opt/q";
-        applySettingsToState(c.records, g);
+        EXPECT_EQ(applySettingsToState(c.records, g), c.read) << c.name;
         EXPECT_EQ(g.gEnglishUnits, c.english) << c.name;
         EXPECT_DOUBLE_EQ(g.gMagicNumber, c.magic) << c.name;
         EXPECT_DOUBLE_EQ(g.gMagicPerInch, c.perInch) << c.name;
         EXPECT_EQ(g.gTwipsPerUnit, c.twips) << c.name;
+        // Every other record that reads is applied all the same.
+        EXPECT_EQ(g.gCursorIndex, c.records.cursorIndex.value_or(1)) << c.name;
+        EXPECT_EQ(g.gLastDir, c.records.lastDir.value_or("/opt/q")) << c.name;
     }
 
+    ProgramState g;
+    applySettingsToState(noUnit, g);
+    EXPECT_EQ(
+        unreadCalibrationMessage("/opt/q/qrset.reg", g),
+        "Cannot read the calibration in /opt/q/qrset.reg: the magic number is back to its start value, 900 "
+        "per inch. Set it again with Display > Set Magic Number.");
+    applySettingsToState(noMagic, g);
+    EXPECT_EQ(unreadCalibrationMessage("/opt/q/qrset.reg", g),
+              "Cannot read the calibration in /opt/q/qrset.reg: the magic number is back to its start value, "
+              "354.33 per centimetre. Set it again with Display > Set Magic Number.");
+}
+
+// Every record may be absent on its own: what it would set stays, and the magic number
+// in force is always the form of the unit in force.
+TEST(ApplySettings, AnAbsentRecordLeavesItsValue)
+{
     ProgramState g;
     g.gLastDir = "/opt/q";
     g.gAutoSave = true;
@@ -159,27 +193,59 @@ TEST(WindowPlaces, ARefusedValueStopsTheWindowValuesAfterIt)
     }
 }
 
-TEST(WindowPlaces, AFrameThatAppearsAfterTheSizeWasAppliedDoesNotGrowTheWindow)
+// Under X11 a window's frame is known only once a window manager has framed the mapped
+// window: what was applied before (a place for the frame, an outer size) is given again
+// then, or the window would move up and left and grow by its frame at every run.
+TEST(WindowPlaces, AFrameThatAppearsAfterThePlaceWasAppliedNeitherMovesNorGrowsTheWindow)
 {
     const FrameMargins none;
-    const FrameMargins desktop{4, 28, 4, 4};
-    const PixelPlacement applied{10, 20, 379, 406};
+    const FrameMargins desktop{1, 20, 1, 5};
+    const PixelPlacement applied{300, 100, 500, 406}; // the inner area at the frame's place
+    // As the window manager leaves it: the inner area stays, the frame goes around it.
+    const PixelPlacement framed{299, 80, 500, 406};
 
-    OuterSizeKeeper keeper;
-    keeper.applied(379, 406, none);
-    EXPECT_FALSE(keeper.correction(applied, none)); // still no frame: nothing to do
-    const std::optional<PixelPlacement> corrected = keeper.correction(applied, desktop);
-    ASSERT_TRUE(corrected);
-    EXPECT_EQ(*corrected, (PixelPlacement{10, 20, 371, 374}));
-    // The outer size written is the one applied.
-    EXPECT_EQ(valuesOfWindow(*corrected, desktop, 0, 96, 96).height, 406 * 15);
-    EXPECT_FALSE(keeper.correction(*corrected, desktop));
+    struct Case {
+        const char* name;
+        bool keepPlace;
+        PixelPlacement expected;
+    };
+    const Case cases[] = {
+        {"place and size from the settings", true, {300, 100, 498, 381}},
+        {"only the size (the design's, centred)", false, {299, 80, 498, 381}},
+    };
+    for (const Case& c : cases) {
+        FramePlaceKeeper keeper;
+        keeper.applied(applied, none, c.keepPlace);
+        EXPECT_FALSE(keeper.correction(applied, none)) << c.name; // still no frame: nothing to do
+        EXPECT_TRUE(keeper.waitingFor(desktop)) << c.name;
+        const std::optional<PixelPlacement> corrected = keeper.correction(framed, desktop);
+        ASSERT_TRUE(corrected) << c.name;
+        EXPECT_EQ(*corrected, c.expected) << c.name;
+        // The records written are the ones applied.
+        const WindowValues written = valuesOfWindow(*corrected, desktop, 0, 96, 96);
+        EXPECT_EQ(written.height, 406 * 15) << c.name;
+        EXPECT_EQ(written.width, 500 * 15) << c.name;
+        if (c.keepPlace) {
+            EXPECT_EQ(written.top, 100 * 15) << c.name;
+            EXPECT_EQ(written.left, 300 * 15) << c.name;
+        }
+        // Once, when the frame first shows: after that the place is the person's.
+        EXPECT_FALSE(keeper.correction({10, 10, 498, 381}, desktop)) << c.name;
+        EXPECT_FALSE(keeper.waitingFor(desktop)) << c.name;
+    }
 
-    // A size the person gave ends the keeping, also if the frame changes later.
-    keeper.applied(379, 406, none);
-    EXPECT_FALSE(keeper.correction({10, 20, 500, 406}, none));
+    // A size the person gave before the frame showed ends the keeping, also if the frame
+    // shows later.
+    FramePlaceKeeper keeper;
+    keeper.applied(applied, none, true);
+    EXPECT_FALSE(keeper.correction({300, 100, 600, 406}, none));
     EXPECT_FALSE(keeper.keeping());
-    EXPECT_FALSE(keeper.correction({10, 20, 500, 406}, desktop));
+    EXPECT_FALSE(keeper.correction({299, 80, 600, 406}, desktop));
+
+    // A frame already known when the place was applied (no window manager to wait for).
+    keeper.applied(applied, desktop, true);
+    EXPECT_FALSE(keeper.waitingFor(desktop));
+    EXPECT_FALSE(keeper.correction(applied, desktop));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // quillrow as it is started: for a start-up measurement it ends by itself after its first
-// paint and writes no settings file; its command line takes one file and Qt's options.
+// paint and writes no settings file; its command line takes one file and Qt's options; a
+// signal that ends it writes the settings first, wherever they can be written.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,13 +9,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "scanner/TestBitmap.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
@@ -156,6 +161,216 @@ TEST(StartupProgram, TakesOneFileAndTheWindowSystemsOptions)
         EXPECT_EQ(started.out.substr(0, c.out.size()), c.out);
         EXPECT_EQ(ownLines(started.err), c.err);
     }
+}
+
+// Starts program with args on the offscreen platform, with environment settings added
+// and, when ignoreHangUp, SIGHUP ignored as nohup starts a program.
+pid_t launch(const std::string& program, const std::vector<std::string>& args,
+             const std::vector<std::pair<std::string, std::string>>& environment = {},
+             bool ignoreHangUp = false)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("QUILLROW_QUIT_AFTER_FIRST_PAINT");
+        for (const auto& [name, value] : environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        // As a desktop starts it, whatever the test runner was started with (a job started
+        // in the background by a script has SIGINT ignored).
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+            signal(number, SIG_DFL);
+        }
+        if (ignoreHangUp) {
+            signal(SIGHUP, SIG_IGN);
+        }
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Whether the process has its own handlers for SIGTERM and SIGINT by now ("SigCgt" in
+// /proc/PID/status; SIGHUP may be ignored), waiting up to 30 seconds: a signal sent before
+// would end it at once. A process that never has them is killed, so that none outlives the
+// test.
+bool catchesEndingSignals(pid_t pid)
+{
+    const unsigned long long wanted = (1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigCgt:", 0) == 0 &&
+                (std::stoull(line.substr(7), nullptr, 16) & wanted) == wanted) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return false;
+}
+
+// The wait status of the child once it has ended, killing it after 30 seconds (-1).
+int waitForEnd(pid_t pid)
+{
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
+// The settings file's lines, without their CR LF.
+std::vector<std::string> recordsIn(const std::string& file)
+{
+    std::vector<std::string> records;
+    std::istringstream in(testing::TempDir::read(file));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        records.push_back(line);
+    }
+    return records;
+}
+
+std::string describeStatus(int status)
+{
+    if (status == -1) {
+        return "did not end within 30 s";
+    }
+    if (WIFSIGNALED(status)) {
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    return "exited with " + std::to_string(WEXITSTATUS(status));
+}
+
+// A terminal closed under the program, a log-out or kill end it as Exit does: the folder of
+// the file it opened reaches the settings file, no temporary file is left, and the program
+// ends by the signal, as its starter expects. While the Shot Scanner is up too.
+TEST(StartupProgram, EndsOnASignalAsExitDoes)
+{
+    struct Case {
+        const char* name;
+        int signal;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, "three.qrw"},
+        {"SIGHUP", SIGHUP, "three.qrw"},
+        {"SIGINT", SIGINT, "three.qrw"},
+        {"SIGTERM while the Shot Scanner is up", SIGTERM, "scan.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const testing::TempDir home;
+        const std::string program = dir.file("quillrow");
+        std::filesystem::copy_file(QUILLROW_PROGRAM, program);
+        const std::string folder = dir.file("group folder");
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(std::string(QUILLROW_TEST_DATA) + "/three.qrw", folder + "/three.qrw");
+        testing::TestBitmap scan;
+        scan.width = 40;
+        scan.height = 30;
+        dir.write("group folder/scan.bmp", scan.bytes());
+
+        const pid_t child = launch(program, {folder + "/" + c.file}, {{"HOME", home.path()}});
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(catchesEndingSignals(child));
+        kill(child, c.signal);
+        const int status = waitForEnd(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << describeStatus(status);
+        const std::vector<std::string> records = recordsIn(dir.file("qrset.reg"));
+        ASSERT_EQ(records.size(), 17u) << "no settings file written";
+        EXPECT_EQ(records[14], "\"" + folder + "\"");
+        EXPECT_EQ(dir.listing(), "group folder qrset.reg quillrow");
+    }
+}
+
+// A signal the program was started with ignored (nohup) stays ignored.
+TEST(StartupProgram, ASignalIgnoredAtStartStaysIgnored)
+{
+    testing::TempDir dir;
+    const std::string program = dir.file("quillrow");
+    std::filesystem::copy_file(QUILLROW_PROGRAM, program);
+    const pid_t child = launch(program, {}, {{"HOME", dir.path()}}, true);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(catchesEndingSignals(child));
+    kill(child, SIGHUP);
+    kill(child, SIGTERM);
+    const int status = waitForEnd(child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
+    EXPECT_EQ(recordsIn(dir.file("qrset.reg")).size(), 17u);
+}
+
+// A calibration beside a program whose folder cannot be written is read; the settings go to
+// the user's configuration folder, which is read first at the next start once it is newer.
+TEST(StartupProgram, ReadsACalibrationInAReadOnlyFolderAndWritesTheUsersOwn)
+{
+    testing::TempDir dir;
+    const std::string folder = dir.file("program");
+    std::filesystem::create_directory(folder);
+    const std::string program = folder + "/quillrow";
+    std::filesystem::copy_file(QUILLROW_PROGRAM, program);
+    const std::string beside = folder + "/qrset.reg";
+    dir.write("program/qrset.reg",
+              "1771.65\r\n4500\r\n10500\r\n8250\r\n7500\r\n7000\r\n7500\r\n900\r\n"
+              "1005\r\n6540\r\n5775\r\n5700\r\n5775\r\n7\r\n\"/t\"\r\n#TRUE#\r\n#FALSE#\r\n");
+    const std::string before = testing::TempDir::read(beside);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const std::string config = dir.file("config");
+    const std::string written = config + "/Quillrow/qrset.reg";
+
+    const auto runOnce = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        const pid_t child = launch(program, {}, {{"HOME", dir.path()}, {"XDG_CONFIG_HOME", config}});
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(catchesEndingSignals(child));
+        kill(child, SIGTERM);
+        const int status = waitForEnd(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
+    };
+    runOnce("first start");
+    std::vector<std::string> records = recordsIn(written);
+    ASSERT_EQ(records.size(), 17u) << "nothing written in the user's configuration folder";
+    EXPECT_EQ(records[0], "1771.65");
+    EXPECT_EQ(records[13], "7");
+    EXPECT_EQ(records[16], "#FALSE#");
+    EXPECT_EQ(testing::TempDir::read(beside), before) << "the read-only folder's file changed";
+
+    // What the user's own file holds now comes back: it is the newer one.
+    std::string changed = testing::TempDir::read(written);
+    changed.replace(changed.find("\r\n7\r\n"), 5, "\r\n12\r\n");
+    std::ofstream(written, std::ios::binary | std::ios::trunc) << changed;
+    runOnce("second start");
+    records = recordsIn(written);
+    ASSERT_EQ(records.size(), 17u);
+    EXPECT_EQ(records[13], "12");
+    EXPECT_EQ(records[0], "1771.65");
+    chmod(folder.c_str(), 0755);
 }
 
 } // namespace

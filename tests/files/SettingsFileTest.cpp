@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -186,6 +188,26 @@ TEST_F(SettingsFileTest, WhatIsNotAReadableFileGivesNoRecordsWithoutBlocking)
     EXPECT_EQ(describe(readSettingsFile("/dev/zero")), kNone);
 }
 
+// Whether the file held a calibration at all tells a lost one from a first start.
+TEST_F(SettingsFileTest, CountsTheLinesItHeld)
+{
+    std::vector<std::string> cut = metricRecords();
+    cut.pop_back();
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"", 0},
+        {"\r\n", 1},
+        {"900", 1},
+        {lines(cut), 16},
+        {lines(metricRecords()) + "junk\r\n", 17},
+        {std::string(kMaxSettingsLineLength + 1, 'x'), 0},
+        {"900\r\n" + std::string(kMaxSettingsLineLength + 1, 'x'), 0}, // not a file to trust
+    };
+    for (const auto& [bytes, count] : cases) {
+        writeBytes(path("qrset.reg"), bytes);
+        EXPECT_EQ(readSettingsFile(path("qrset.reg")).linesRead, count) << bytes.substr(0, 20);
+    }
+}
+
 SettingsValues metricValues()
 {
     SettingsValues v;
@@ -264,6 +286,69 @@ TEST_F(SettingsFileTest, AFailedWriteNamesTheFileAndLeavesTheOldOne)
     EXPECT_EQ(listing(), "qrset.reg");
 }
 
+// Written at every exit without asking anyone, the file never becomes a way into another
+// user's files: as root, a link to someone else's file would replace it.
+TEST_F(SettingsFileTest, IsNeverWrittenThroughALinkOfOrToAnotherUser)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give files and links to another user here";
+    }
+    constexpr uid_t kNobody = 65534;
+    const std::string file = path("qrset.reg");
+    struct Case {
+        const char* name;
+        std::string linkTo; // the link's target, relative to the folder
+        bool linkIsNobodys; // the link itself belongs to another user
+        bool targetIsNobodys;
+        std::string reason; // "" when the file is written through the link
+    };
+    const std::vector<Case> cases = {
+        {"a link of one's own to one's own file", "own.reg", false, false, ""},
+        {"a link to a file yet to be made", "new.reg", false, false, ""},
+        {"a link to another user's file", "other.reg", false, true,
+         "it is a symbolic link to " + path("other.reg") +
+             ", a file of another user; the link and the file were left as they are"},
+        {"a link of another user to one's own file", "own.reg", true, false,
+         "the symbolic link " + file +
+             " belongs to another user; it and the file it leads to were left as they are"},
+        {"a chain whose last link leads to another user's file", "hop.reg", false, true,
+         "it is a symbolic link to " + path("other.reg") +
+             ", a file of another user; the link and the file were left as they are"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        std::filesystem::remove(path("new.reg"));
+        writeBytes(path("own.reg"), "own");
+        writeBytes(path("other.reg"), "other's");
+        ASSERT_EQ(::chown(path("other.reg").c_str(), c.targetIsNobodys ? kNobody : 0, 0), 0);
+        std::filesystem::remove(path("hop.reg"));
+        std::filesystem::create_symlink("other.reg", path("hop.reg"));
+        std::filesystem::create_symlink(c.linkTo, file);
+        if (c.linkIsNobodys) {
+            ASSERT_EQ(::lchown(file.c_str(), kNobody, kNobody), 0);
+        }
+        std::string error;
+        const bool written = writeSettingsFile(file, metricValues(), "/home/ann", error);
+        EXPECT_EQ(written, c.reason.empty()) << error;
+        EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays a link";
+        EXPECT_EQ(std::filesystem::read_symlink(file), c.linkTo);
+        if (c.reason.empty()) {
+            EXPECT_EQ(readBytes(path(c.linkTo)), settingsFileText(metricValues(), "/home/ann"));
+        } else {
+            EXPECT_EQ(error, "Cannot save " + file + ": " + c.reason);
+            EXPECT_EQ(readBytes(path("own.reg")), "own");
+            EXPECT_EQ(readBytes(path("other.reg")), "other's");
+        }
+    }
+    // A file that is no link is written as always, whoever it belongs to.
+    std::filesystem::remove(file);
+    writeBytes(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+    std::string error;
+    EXPECT_TRUE(writeSettingsFile(file, metricValues(), "/home/ann", error)) << error;
+}
+
 TEST(SettingsFileFormat, WindowValuesHaveSevenSignificantDigitsAndNoExponent)
 {
     if (quillrow::testing::commaLocaleExpected()) {
@@ -328,16 +413,82 @@ TEST(SettingsLocation, TheProgramsFolderWhenItsUserMayWriteThereElseTheConfigFol
     }
 }
 
-TEST_F(SettingsFileTest, TheRunningProgramLooksItsFolderUp)
+// A calibration in the program's folder is read whether or not that folder can be
+// written; what the program writes goes where it can, and is read first once it is newer.
+TEST(SettingsFiles, ReadBesideTheProgramWhenAFileIsThereWrittenWhereItCanBe)
 {
-    EXPECT_EQ(settingsLocationFor(dir_.path(), "/cfg"),
-              ::getuid() == 0 || ::access(dir_.path().c_str(), W_OK) == 0 ? path("qrset.reg")
-                                                                          : "/cfg/qrset.reg");
+    constexpr uid_t kAnn = 1000;
+    constexpr gid_t kStaff = 50;
+    const std::string config = "/home/ann/.config/Quillrow";
+    const FolderOwnership writable{S_IFDIR | 0755, kAnn, kStaff};
+    const FolderOwnership readOnly{S_IFDIR | 0555, 0, 0};
+    const std::string beside = "/opt/q/qrset.reg";
+    const std::string inConfig = config + "/qrset.reg";
+    struct Case {
+        const char* name;
+        std::string folder;
+        FolderOwnership ownership;
+        FileTime besideProgram;
+        FileTime inConfigFolder;
+        std::string read;
+        std::string write;
+    };
+    const std::vector<Case> cases = {
+        {"a build folder with a file", "/opt/q", writable, 5, std::nullopt, beside, beside},
+        {"a build folder: a newer file elsewhere is not its own", "/opt/q", writable, 5, 9, beside, beside},
+        {"a build folder without a file", "/opt/q", writable, std::nullopt, 9, beside, beside},
+        {"a read-only folder with a file", "/opt/q", readOnly, 5, std::nullopt, beside, inConfig},
+        {"the same, written at an earlier exit", "/opt/q", readOnly, 5, 9, inConfig, inConfig},
+        {"the same, the one beside the program changed since", "/opt/q", readOnly, 9, 5, beside, inConfig},
+        {"the same, both changed at one moment", "/opt/q", readOnly, 5, 5, beside, inConfig},
+        {"a read-only folder without a file", "/opt/q", readOnly, std::nullopt, 5, inConfig, inConfig},
+        {"nothing anywhere", "/opt/q", readOnly, std::nullopt, std::nullopt, inConfig, inConfig},
+        {"installed, no file beside it", "/usr/lib/quillrow", writable, std::nullopt, 5, inConfig, inConfig},
+        {"installed with a file beside it", "/usr/lib/quillrow", writable, 5, std::nullopt,
+         "/usr/lib/quillrow/qrset.reg", inConfig},
+        {"installed, written since", "/usr/lib/quillrow", writable, 5, 9, inConfig, inConfig},
+    };
+    for (const Case& c : cases) {
+        const SettingsFiles files =
+            settingsFiles(c.folder, c.ownership, kAnn, kStaff, config, c.besideProgram, c.inConfigFolder);
+        EXPECT_EQ(files.read, c.read) << c.name;
+        EXPECT_EQ(files.write, c.write) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, TheRunningProgramLooksItsFolderAndFilesUp)
+{
+    const std::string beside = path("qrset.reg");
+    const bool writable = ::getuid() == 0 || ::access(dir_.path().c_str(), W_OK) == 0;
+    ASSERT_TRUE(writable);
+    EXPECT_EQ(settingsFilesFor(dir_.path(), "/cfg").write, beside);
+    EXPECT_EQ(settingsFilesFor(dir_.path(), "/cfg").read, beside);
+
+    // A read-only folder: its file is read, the user's configuration written, and read
+    // once it is the newer of the two.
+    const std::string config = path("config");
+    std::filesystem::create_directory(config);
+    const std::string written = config + "/qrset.reg";
+    writeBytes(beside, "1234\r\n");
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
-    EXPECT_EQ(settingsLocationFor(dir_.path(), "/cfg"), "/cfg/qrset.reg");
+    SettingsFiles files = settingsFilesFor(dir_.path(), config);
+    EXPECT_EQ(files.read, beside);
+    EXPECT_EQ(files.write, written);
+    writeBytes(written, "900\r\n");
+    const auto setTime = [](const std::string& file, time_t seconds) {
+        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+    };
+    setTime(beside, 1000000);
+    setTime(written, 2000000);
+    EXPECT_EQ(settingsFilesFor(dir_.path(), config).read, written);
+    setTime(beside, 3000000);
+    EXPECT_EQ(settingsFilesFor(dir_.path(), config).read, beside);
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
-    EXPECT_EQ(settingsLocationFor("/usr/bin", "/cfg"), "/cfg/qrset.reg");
-    EXPECT_EQ(settingsLocationFor(path("missing"), "/cfg"), "/cfg/qrset.reg");
+
+    EXPECT_EQ(settingsFilesFor("/usr/bin", "/cfg").write, "/cfg/qrset.reg");
+    EXPECT_EQ(settingsFilesFor(path("missing"), "/cfg").write, "/cfg/qrset.reg");
+    EXPECT_EQ(settingsFilesFor(path("missing"), "/cfg").read, "/cfg/qrset.reg");
 }
 
 TEST_F(SettingsFileTest, FileDialogsFirstOpenBesideTheSettingsOrAtHome)

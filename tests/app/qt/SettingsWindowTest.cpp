@@ -216,6 +216,64 @@ TEST_F(SettingsWindowTest, AWindowValueAbove32767OrRefusedKeepsTheCalibration)
     EXPECT_EQ(window.magicNumberDialog()->text(), QStringLiteral("354.33"));
 }
 
+// A metric user's calibration whose unit record is lost would be read per inch, and every
+// shot measured 2.54 times too large: the calibration goes back to its start value, once
+// said, and the other records still apply.
+TEST_F(SettingsWindowTest, AMagicNumberWithoutItsUnitIsNotTakenAndThatIsSaidOnce)
+{
+    const std::vector<std::string> metric = {"1771.65", "1500", "3000",   "7500",   "6000",   "7000",
+                                             "6000",    "900",  "1005",   "6540",   "5775",   "5700",
+                                             "5775",    "19",   "\"/t\"", "#TRUE#", "#FALSE#"};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool english;
+        double magic;
+        bool told;
+    };
+    std::vector<std::string> noUnit = metric;
+    noUnit.pop_back();
+    std::vector<std::string> badUnit = metric;
+    badUnit[16] = "#METRIC#";
+    std::vector<std::string> badNumber = metric;
+    badNumber[0] = "1771,65";
+    const std::vector<Case> cases = {
+        {"the whole file", fileOf(metric), false, 1771.65, false},
+        {"no unit record", fileOf(noUnit), true, 900, true},
+        {"a unit record that does not read", fileOf(badUnit), true, 900, true},
+        {"a number that does not read: the unit alone", fileOf(badNumber), false, 354.33, true},
+        {"an empty file: nothing to tell", "", true, 900, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("qrset.reg", c.bytes);
+        ProgramState state;
+        ScriptedUi ui;
+        MainWindow window(state, &ui, settings);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(state.gEnglishUnits, c.english);
+        EXPECT_DOUBLE_EQ(state.gMagicNumber, c.magic);
+        EXPECT_EQ(window.magicNumberDialog()->text().toDouble(), state.gMagicNumber);
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(state.gCursorIndex, 19);
+            EXPECT_EQ(state.gLastDir, "/t");
+            EXPECT_TRUE(state.gAutoSave);
+        }
+        ASSERT_EQ(ui.messages.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(ui.messages[0].text.rfind("Cannot read the calibration in " + settings +
+                                                    ": the magic number is back to its start value, ",
+                                                0),
+                      0u)
+                << ui.messages[0].text;
+            EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+        }
+        window.close();
+        EXPECT_EQ(ui.messages.size(), c.told ? 1u : 0u) << "said once, not again at the close";
+    }
+}
+
 TEST_F(SettingsWindowTest, AFileThatCannotBeReadLeavesTheStartValuesAndIsWrittenAnew)
 {
     for (const std::string& bytes : {std::string(), std::string("900"), std::string(100000, 'x')}) {
