@@ -499,7 +499,9 @@ std::string MainCommands::magicNumberText() const
 
 bool MainCommands::setMagicNumber(const std::string& text)
 {
-    const ParsedNumber parsed = parseTypedNumber(text);
+    // A calibration: the whole box one number, never its start alone ("9e2" is 900, and
+    // "1,200" no number at all rather than 1.2).
+    const ParsedNumber parsed = parseEnteredNumber(text);
     const double value = parsed.status == ParsedNumber::Status::Ok ? parsed.value : 0;
     if (parsed.status == ParsedNumber::Status::OutOfRange) {
         ui_.messageBox(kMagicNumberTooLarge, "", MessageIcon::Exclamation);

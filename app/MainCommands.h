@@ -116,9 +116,10 @@ public:
     void pressTarget(double x, double y, MouseButton button);
 
     // The Set Magic Number dialog: the text its box is filled with, and its OK with the
-    // typed text. OK stores the leading number of the text in the current unit, with the
-    // other unit's form derived from it; a number not above 0 (or no number) is refused
-    // with a message and nothing stored, and false tells the dialog to stay open.
+    // typed text. OK stores the number in the current unit, with the other unit's form
+    // derived from it, when the whole text is one number (parseEnteredNumber: "9e2" is 900,
+    // "1,5" is 1.5); a text that is not one number ("12abc", "1,200"), or a number not above
+    // 0, is refused with a message and nothing stored, and false tells the dialog to stay open.
     std::string magicNumberText() const;
     bool setMagicNumber(const std::string& text);
     // Help, Setting Magic Number: how to calibrate, in the results window.

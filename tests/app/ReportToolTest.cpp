@@ -319,7 +319,9 @@ TEST(ReportArguments, ScaleAndCaliberTakeOnlyWhatCanBeDrawn)
         {{"--caliber", "-1"}, std::nullopt, "", "--caliber"},
         {{"--caliber", "5.56mm"}, std::nullopt, "", "--caliber"},
         {{"--caliber", "6.5mm"}, std::nullopt, "", "--caliber"}, // no caption: the table writes "6.5 mm"
-        {{"--caliber", "1e3"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "1e3"}, std::nullopt, "1e3", ""}, // 1000 mm, as the Specify box reads it
+        {{"--caliber", "1e400"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "1e3x"}, std::nullopt, "", "--caliber"},
         {{"--caliber", "0x10"}, std::nullopt, "", "--caliber"},
         {{"--caliber", "inf"}, std::nullopt, "", "--caliber"},
         {{"--caliber", ""}, std::nullopt, "", "--caliber"},
