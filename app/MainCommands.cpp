@@ -82,6 +82,7 @@ void MainCommands::open()
 void MainCommands::openFile(const std::string& name)
 {
     m_.mOpenFailed = false;
+    m_.mShotsInFile = 0;
     g_.gFileName.clear();
     controls_.dialogFileName = name;
     g_.gLastDir = folderPart(name);
@@ -113,6 +114,7 @@ void MainCommands::openFile(const std::string& name)
         g_.gFileName = name;
         m_.mFilterIndex = 2;
         const GroupReadResult result = readGroupFile(name, g_, m_.mHeaderLine);
+        m_.mShotsInFile = result.shotsInFile;
         if (result.message) {
             ui_.messageBox(*result.message, "", MessageIcon::Exclamation);
         }

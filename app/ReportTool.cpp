@@ -343,6 +343,7 @@ GroupFigures figuresOfFile(const std::string& file, const ProgramState& state, c
     }
     g.header = window.mHeaderLine;
     g.shots = state.gShotCount;
+    g.shotsInFile = window.mShotsInFile;
     g.kept = keptShots(state);
     g.fliers = g.shots - static_cast<int>(g.kept.size());
     g.stats = precisionStatistics(g.kept);
