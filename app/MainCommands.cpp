@@ -293,10 +293,14 @@ void MainCommands::calculateGroup()
 {
     ResultsWindow& results = ui_.resultsWindow();
     if (g_.gShotCount > 0) {
-        const GroupStatistics stats = calculateStatistics(g_, m_);
+        const GroupStatistics stats = statistics_.calculate(g_, m_);
         results.setCaption("Group Statistics");
         results.show();
-        results.setText(formatReport(stats, controls_.dialogFileName, m_.mHeaderLine, g_.gEnglishUnits));
+        const std::string& name = controls_.dialogFileName;
+        const std::string& header = m_.mHeaderLine;
+        results.setText(reportTextShown_
+                            ? formatReport(stats, reportTextShown_(name), reportTextShown_(header), g_.gEnglishUnits)
+                            : formatReport(stats, name, header, g_.gEnglishUnits));
         if (groupCalculated_) {
             groupCalculated_();
         }
@@ -319,7 +323,7 @@ void MainCommands::identifyFliers()
                 TargetGeometry::of(target_, m_, g_.gTwipsPerUnit).toSurface(g_.gShotX[at], g_.gShotY[at]);
             target_.circle(p.x, p.y, g_.gCaliberRadius);
         }
-    } else {
+    } else if (calculateReminder_) {
         ui_.messageBox("Run Calculate first", "", MessageIcon::Exclamation);
     }
     target_.setDrawColor(kBlack);

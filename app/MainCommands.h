@@ -6,6 +6,7 @@
 
 #include "app/ScannerCommands.h"
 #include "app/UserInterface.h"
+#include "core/GroupStatistics.h"
 #include "core/ShotGroupState.h"
 #include "view/BitmapExport.h"
 #include "view/Canvas.h"
@@ -61,6 +62,17 @@ public:
     {
         groupCalculated_ = std::move(listener);
     }
+    // How the file name and the header line appear in Calculate Group's report: as they
+    // are, unless given (quillrow-report writes their control characters as \xHH, so that
+    // they cannot act on a terminal).
+    void setReportTextShown(std::function<std::string(const std::string&)> shown)
+    {
+        reportTextShown_ = std::move(shown);
+    }
+    // Whether Identify Fliers says "Run Calculate first" when the kept shots have no
+    // spread (all on one point): a person at the window is told; quillrow-report, which
+    // always calculated first, says nothing.
+    void setCalculateReminder(bool shown) { calculateReminder_ = shown; }
 
     // File menu
     void open();
@@ -146,6 +158,9 @@ private:
     int caliberOption_ = 0;
     BitmapSaver saveBitmap_;
     std::function<void()> groupCalculated_;
+    std::function<std::string(const std::string&)> reportTextShown_;
+    bool calculateReminder_ = true;
+    StatisticsMemo statistics_;
     ScannerCommands scanner_{g_, *this, ui_};
 };
 
