@@ -223,7 +223,8 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
     }
 
     std::string reason;
-    const int fd = openRegularFile(path, O_RDONLY, 0, reason);
+    off_t size = 0;
+    const int fd = openRegularFile(path, O_RDONLY, 0, reason, nullptr, &size);
     if (fd < 0) {
         result.failed = true;
         result.message = "Cannot open " + path + ": " + reason;
@@ -232,7 +233,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
     }
     const FdCloser closer{fd};
 
-    LineReader reader(fd, kMaxLineLength);
+    LineReader reader(fd, kMaxLineLength, static_cast<size_t>(size));
     std::string line;
     header.clear();
     LineReader::Status status = reader.next(header);
