@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "core/NumberFormat.h"
+#include "core/NumberParse.h"
 
 namespace quillrow {
 
@@ -97,7 +99,12 @@ std::string jsonString(const std::string& text)
 
 std::string csvField(const std::string& text)
 {
-    const std::string utf8 = asUtf8(text);
+    std::string utf8 = asUtf8(text);
+    // A spreadsheet takes such a field for a formula (=HYPERLINK(...), +cmd|...).
+    if (!utf8.empty() && std::string_view("=+-@").find(utf8.front()) != std::string_view::npos &&
+        parseFileNumber(utf8).status == ParsedNumber::Status::NotANumber) {
+        utf8.insert(0, 1, '\'');
+    }
     if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
         return utf8;
     }
@@ -149,6 +156,12 @@ fields(const GroupFigures& g, const ExtendedSettings& settings, const std::strin
         }
     }
     return out;
+}
+
+// The shots a file holds, or absent: the composite, or a file that could not be read.
+std::string shotsInFile(const GroupFigures& g, const std::string& absent)
+{
+    return g.error.empty() && g.shotsInFile ? std::to_string(*g.shotsInFile) : absent;
 }
 
 } // namespace
@@ -241,11 +254,17 @@ void compareWithBest(std::vector<GroupFigures>& groups)
     const double bestVariance = *best->stats.sigma * *best->stats.sigma;
     const int bestNu = best->stats.degreesOfFreedom;
     for (GroupFigures& g : groups) {
-        if (g.error.empty() && g.stats.sigma) {
-            g.pVsBest = &g == best ? 1.0
-                                   : fTestPValue(*g.stats.sigma * *g.stats.sigma, g.stats.degreesOfFreedom,
-                                                 bestVariance, bestNu);
+        if (!g.error.empty() || !g.stats.sigma) {
+            continue;
         }
+        const double variance = *g.stats.sigma * *g.stats.sigma;
+        if (&g == best || variance == bestVariance) {
+            g.pVsBest = 1.0;
+        } else if (bestVariance > 0) {
+            g.pVsBest = fTestPValue(variance, g.stats.degreesOfFreedom, bestVariance, bestNu);
+        }
+        // Against a best σ of 0 (its shots on one point) the F test divides by zero: no
+        // p-value, rather than a 0 that reads as a measured difference.
     }
 }
 
@@ -283,6 +302,7 @@ std::string extendedJson(const std::vector<GroupFigures>& groups, const GroupFig
             text.append(first ? "" : ", ").append(jsonString(key)).append(": ").append(value);
             first = false;
         }
+        text.append(", \"shots_in_file\": ").append(shotsInFile(g, "null"));
         if (!g.error.empty()) {
             text.append(", \"error\": ").append(jsonString(g.error));
         }
@@ -311,13 +331,15 @@ std::string extendedCsv(const std::vector<GroupFigures>& groups, const GroupFigu
             for (const auto& [key, value] : values) {
                 csv.append(key).append(",");
             }
-            csv.append("error\r\n");
+            // After every column that was there before it, so that a script reading by
+            // position still finds them.
+            csv.append("error,shots_in_file\r\n");
             headerWritten = true;
         }
         for (const auto& [key, value] : values) {
             csv.append(value).append(",");
         }
-        csv.append(csvField(g.error)).append("\r\n");
+        csv.append(csvField(g.error)).append(",").append(shotsInFile(g, "")).append("\r\n");
     };
     if (groups.empty() && composite == nullptr) {
         row(none);

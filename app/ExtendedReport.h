@@ -15,6 +15,7 @@ struct GroupFigures {
     std::string header; // the file's first line, bytes as read
     int shots = 0;      // held
     int fliers = 0;
+    std::optional<int> shotsInFile; // a file's: more than shots when it holds more than 32
     std::vector<ShotPoint> kept;   // the kept shots, in the group's unit
     PrecisionStatistics stats;     // of the kept shots
     std::optional<double> pVsBest; // the F test against the smallest σ, with two or more groups
@@ -29,7 +30,7 @@ struct ExtendedSettings {
 
 // Sets each group's p-value of the two-sided F test of its σ̂² against the smallest σ̂²
 // among the groups that have a σ, when there are two or more of those; the group with the
-// smallest σ gets 1.
+// smallest σ, and any with the same σ, gets 1. When the smallest σ is 0 the others get none.
 void compareWithBest(std::vector<GroupFigures>& groups);
 
 // The lines that --extended adds after a file's report, each "Label: value unit" in the
@@ -38,13 +39,15 @@ void compareWithBest(std::vector<GroupFigures>& groups);
 std::string extendedText(const GroupFigures& group, const ExtendedSettings& settings);
 
 // --format json: {"groups": [...], "composite": {...}} (the composite only when given), one
-// object per group with its figures as JSON numbers, null where absent. Text that is not
-// UTF-8 is read as Latin-1.
+// object per group with its figures as JSON numbers, null where absent, and "shots_in_file"
+// after them. Text that is not UTF-8 is read as Latin-1.
 std::string extendedJson(const std::vector<GroupFigures>& groups, const GroupFigures* composite,
                          const ExtendedSettings& settings);
 
 // --format csv: a header row, then one row per group (the composite last, file empty), the
-// same fields as the JSON objects; RFC 4180 quoting, CR LF row ends, "." decimals.
+// same fields as the JSON objects, "error" and then "shots_in_file" last; RFC 4180 quoting,
+// CR LF row ends, "." decimals. A text that starts with "=", "+", "-" or "@" and is not a
+// number gets a leading "'", so that a spreadsheet shows it rather than runs it.
 std::string extendedCsv(const std::vector<GroupFigures>& groups, const GroupFigures* composite,
                         const ExtendedSettings& settings);
 

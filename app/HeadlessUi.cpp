@@ -25,9 +25,12 @@ void HeadlessUi::messageBox(const std::string& text, const std::string&, Message
     // The commands name a file by the whole name they were given; any shorter test would
     // take a file called "s" for named in every message.
     const bool named = subjectShown_.empty() || text.find(subjectOpened_) != std::string::npos;
-    const std::string line = named ? text : subjectShown_ + ": " + text;
-    messages_ << prefix_ << ": " << escapeControlCharacters(line) << '\n';
-    lastMessage_ = line;
+    std::string line = named ? text : subjectShown_ + ": " + text;
+    if (line != lastLine_) {
+        messages_ << prefix_ << ": " << escapeControlCharacters(line) << '\n';
+        lastLine_ = line;
+    }
+    lastMessage_ = std::move(line);
 }
 
 } // namespace quillrow

@@ -36,7 +36,9 @@ std::string escapeControlCharacters(const std::string& text);
 // The user interface of a program without windows: the open dialog answers with the
 // queued names in turn, every other dialog is cancelled, and each message box becomes one
 // line "<prefix>: <text>" on a stream, or "<prefix>: <file>: <text>" while a file is the
-// subject and the text does not name it yet.
+// subject and the text does not name it yet. A line that repeats the one just written about
+// the same subject is left out: the commands that follow Open each say "No shot file
+// opened!" for one empty file.
 class HeadlessUi : public UserInterface {
 public:
     HeadlessUi(std::ostream& messages, std::string prefix) : messages_(messages), prefix_(std::move(prefix))
@@ -51,6 +53,7 @@ public:
     {
         subjectShown_ = std::move(shownName);
         subjectOpened_ = std::move(openedName);
+        lastLine_.clear();
     }
     void clearSubject() { setSubject({}, {}); }
     std::optional<std::string> openFileDialog(const FileDialogRequest&) override
@@ -92,6 +95,7 @@ private:
     MemoryResultsWindow results_;
     std::function<std::unique_ptr<PrinterPage>()> printer_;
     std::string lastMessage_;
+    std::string lastLine_; // written last about the subject
 };
 
 } // namespace quillrow

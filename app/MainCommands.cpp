@@ -82,6 +82,7 @@ void MainCommands::open()
 void MainCommands::openFile(const std::string& name)
 {
     m_.mOpenFailed = false;
+    m_.mShotsInFile = 0;
     g_.gFileName.clear();
     controls_.dialogFileName = name;
     g_.gLastDir = folderPart(name);
@@ -113,6 +114,7 @@ void MainCommands::openFile(const std::string& name)
         g_.gFileName = name;
         m_.mFilterIndex = 2;
         const GroupReadResult result = readGroupFile(name, g_, m_.mHeaderLine);
+        m_.mShotsInFile = result.shotsInFile;
         if (result.message) {
             ui_.messageBox(*result.message, "", MessageIcon::Exclamation);
         }
@@ -291,10 +293,14 @@ void MainCommands::calculateGroup()
 {
     ResultsWindow& results = ui_.resultsWindow();
     if (g_.gShotCount > 0) {
-        const GroupStatistics stats = calculateStatistics(g_, m_);
+        const GroupStatistics stats = statistics_.calculate(g_, m_);
         results.setCaption("Group Statistics");
         results.show();
-        results.setText(formatReport(stats, controls_.dialogFileName, m_.mHeaderLine, g_.gEnglishUnits));
+        const std::string& name = controls_.dialogFileName;
+        const std::string& header = m_.mHeaderLine;
+        results.setText(reportTextShown_
+                            ? formatReport(stats, reportTextShown_(name), reportTextShown_(header), g_.gEnglishUnits)
+                            : formatReport(stats, name, header, g_.gEnglishUnits));
         if (groupCalculated_) {
             groupCalculated_();
         }
@@ -317,7 +323,7 @@ void MainCommands::identifyFliers()
                 TargetGeometry::of(target_, m_, g_.gTwipsPerUnit).toSurface(g_.gShotX[at], g_.gShotY[at]);
             target_.circle(p.x, p.y, g_.gCaliberRadius);
         }
-    } else {
+    } else if (calculateReminder_) {
         ui_.messageBox("Run Calculate first", "", MessageIcon::Exclamation);
     }
     target_.setDrawColor(kBlack);
@@ -499,7 +505,9 @@ std::string MainCommands::magicNumberText() const
 
 bool MainCommands::setMagicNumber(const std::string& text)
 {
-    const ParsedNumber parsed = parseTypedNumber(text);
+    // A calibration: the whole box one number, never its start alone ("9e2" is 900, and
+    // "1,200" no number at all rather than 1.2).
+    const ParsedNumber parsed = parseEnteredNumber(text);
     const double value = parsed.status == ParsedNumber::Status::Ok ? parsed.value : 0;
     if (parsed.status == ParsedNumber::Status::OutOfRange) {
         ui_.messageBox(kMagicNumberTooLarge, "", MessageIcon::Exclamation);

@@ -6,6 +6,7 @@
 
 #include "app/ScannerCommands.h"
 #include "app/UserInterface.h"
+#include "core/GroupStatistics.h"
 #include "core/ShotGroupState.h"
 #include "view/BitmapExport.h"
 #include "view/Canvas.h"
@@ -61,6 +62,17 @@ public:
     {
         groupCalculated_ = std::move(listener);
     }
+    // How the file name and the header line appear in Calculate Group's report: as they
+    // are, unless given (quillrow-report writes their control characters as \xHH, so that
+    // they cannot act on a terminal).
+    void setReportTextShown(std::function<std::string(const std::string&)> shown)
+    {
+        reportTextShown_ = std::move(shown);
+    }
+    // Whether Identify Fliers says "Run Calculate first" when the kept shots have no
+    // spread (all on one point): a person at the window is told; quillrow-report, which
+    // always calculated first, says nothing.
+    void setCalculateReminder(bool shown) { calculateReminder_ = shown; }
 
     // File menu
     void open();
@@ -116,9 +128,10 @@ public:
     void pressTarget(double x, double y, MouseButton button);
 
     // The Set Magic Number dialog: the text its box is filled with, and its OK with the
-    // typed text. OK stores the leading number of the text in the current unit, with the
-    // other unit's form derived from it; a number not above 0 (or no number) is refused
-    // with a message and nothing stored, and false tells the dialog to stay open.
+    // typed text. OK stores the number in the current unit, with the other unit's form
+    // derived from it, when the whole text is one number (parseEnteredNumber: "9e2" is 900,
+    // "1,5" is 1.5); a text that is not one number ("12abc", "1,200"), or a number not above
+    // 0, is refused with a message and nothing stored, and false tells the dialog to stay open.
     std::string magicNumberText() const;
     bool setMagicNumber(const std::string& text);
     // Help, Setting Magic Number: how to calibrate, in the results window.
@@ -145,6 +158,9 @@ private:
     int caliberOption_ = 0;
     BitmapSaver saveBitmap_;
     std::function<void()> groupCalculated_;
+    std::function<std::string(const std::string&)> reportTextShown_;
+    bool calculateReminder_ = true;
+    StatisticsMemo statistics_;
     ScannerCommands scanner_{g_, *this, ui_};
 };
 

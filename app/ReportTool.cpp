@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <ostream>
@@ -343,6 +344,7 @@ GroupFigures figuresOfFile(const std::string& file, const ProgramState& state, c
     }
     g.header = window.mHeaderLine;
     g.shots = state.gShotCount;
+    g.shotsInFile = window.mShotsInFile;
     g.kept = keptShots(state);
     g.fliers = g.shots - static_cast<int>(g.kept.size());
     g.stats = precisionStatistics(g.kept);
@@ -426,6 +428,18 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
     HeadlessUi ui(err, "quillrow-report");
     MainCommands commands(state, target, ui);
     applyDisplayOptions(options, commands);
+    // A header or a name may hold ESC sequences, NUL or line breaks: on a terminal they
+    // would act, and they would break the report's nine lines.
+    commands.setReportTextShown(escapeControlCharacters);
+    // The report was calculated before the fliers are looked for; shots all on one point
+    // simply have none.
+    commands.setCalculateReminder(false);
+    // Each name as absoluteName gives it, with the working folder asked once for all.
+    std::error_code noFolder;
+    const std::filesystem::path workingFolder = std::filesystem::current_path(noFolder);
+    const auto absolute = [&](const std::string& file) {
+        return file.starts_with('/') || noFolder ? file : (workingFolder / file).string();
+    };
 
     // The reports wait for the end only when the figures after them compare every file.
     const bool figuresWanted = options.extended || options.composite ||
@@ -436,7 +450,7 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
     for (size_t i = 0; i < options.files.size(); ++i) {
         showProgress(i);
         const std::string& file = options.files[i];
-        const std::string opened = absoluteName(file);
+        const std::string opened = absolute(file);
         ui.setSubject(file, opened);
         ui.results().setText("");
         ui.forgetLastMessage();
@@ -457,6 +471,10 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
                 analysed = true;
                 if (commands.window().mOpenFailed) {
                     failure = ui.lastMessage().empty() ? file + ": cannot be read" : ui.lastMessage();
+                } else if (state.gShotCount <= 0) {
+                    // A file without shots gives no report: as much a failure as one that
+                    // cannot be read.
+                    failure = ui.lastMessage().empty() ? file + ": " + kNoShotFileOpened : ui.lastMessage();
                 }
             }
         } catch (const std::bad_alloc&) {

@@ -31,4 +31,10 @@ inline const std::filesystem::path& benchFolder()
 int runProgram(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& environment, const std::string& outputFile);
 
+// As runProgram, and cpuSeconds gets the user and system time that the program and its
+// children took, start-up included.
+int runProgramTimed(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& environment, const std::string& outputFile,
+                    double& cpuSeconds);
+
 } // namespace quillrow::bench

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,15 @@ namespace quillrow::bench {
 int runProgram(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& environment, const std::string& outputFile)
 {
+    double unused = 0;
+    return runProgramTimed(program, args, environment, outputFile, unused);
+}
+
+int runProgramTimed(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& environment, const std::string& outputFile,
+                    double& cpuSeconds)
+{
+    cpuSeconds = 0;
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         env.emplace_back(*e);
@@ -53,9 +63,12 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
         return -1;
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) {
         return -1;
     }
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WEXITSTATUS(status);
 }
 
@@ -136,6 +149,18 @@ void printSummary(const std::map<std::string, SummaryReporter::Figure>& medians)
             std::snprintf(figure, sizeof figure, "%.0f files/s", rate->second);
             printRow("quillrow-report, 1000 files", figure, "5000 files/s", rate->second / 5000, ">= 5000/s",
                      rate->second >= 5000);
+        }
+    }
+    if (const auto* cpu = find("BM_ReportCpuAgainstWc")) {
+        const auto report = cpu->counters.find("report_cpu_ms");
+        const auto wc = cpu->counters.find("wc_cpu_ms");
+        if (report != cpu->counters.end() && wc != cpu->counters.end() && wc->second > 0) {
+            const double ratio = report->second / wc->second;
+            char figure[32];
+            char reference[32];
+            std::snprintf(figure, sizeof figure, "%.0f ms CPU", report->second);
+            std::snprintf(reference, sizeof reference, "wc -l %.0f ms CPU", wc->second);
+            printRow("quillrow-report, 10000 files", figure, reference, ratio, "<= 1.5 x", ratio <= 1.5);
         }
     }
     if (const auto *go = find("BM_GoAnalysisFullHd"), *clears = find("BM_ClearFullHdTwice"); go && clears) {

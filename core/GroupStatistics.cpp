@@ -1,6 +1,8 @@
 #include "core/GroupStatistics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/NumberFormat.h"
 
@@ -11,6 +13,46 @@ namespace {
 double distance(double dx, double dy)
 {
     return std::hypot(dx, dy);
+}
+
+// The largest distance between two of the points, exactly as the largest hypot of every
+// pair, at the cost of a few hypot. Squares sum quickly and within a few units in the last
+// place of the true square; the pair of the largest hypot is therefore among those whose
+// square comes within a hair of the largest square, and only those get a hypot. Squares
+// that could overflow or underflow take the hypot of every pair.
+double largestDistance(const std::array<double, kShotArraySize>& x, const std::array<double, kShotArraySize>& y,
+                       size_t count)
+{
+    constexpr double kSmallestSafeSquare = 1e-250;
+    constexpr double kLargestSafeSquare = 1e250;
+    constexpr double kHair = 1e-9; // relative; the squares' own error is below 1e-15
+    double largestSquare = 0;
+    for (size_t a = 0; a + 1 < count; ++a) {
+        for (size_t b = a + 1; b < count; ++b) {
+            const double dx = x[a] - x[b];
+            const double dy = y[a] - y[b];
+            largestSquare = std::max(largestSquare, dx * dx + dy * dy);
+        }
+    }
+    const bool safe = largestSquare >= kSmallestSafeSquare && largestSquare <= kLargestSafeSquare;
+    const double threshold = safe ? largestSquare * (1 - kHair) : 0;
+    double largest = 0;
+    for (size_t a = 0; a + 1 < count; ++a) {
+        for (size_t b = a + 1; b < count; ++b) {
+            const double dx = x[a] - x[b];
+            const double dy = y[a] - y[b];
+            if (!safe || dx * dx + dy * dy >= threshold) {
+                largest = std::max(largest, distance(dx, dy));
+            }
+        }
+    }
+    return largest;
+}
+
+template <typename T>
+bool sameBits(const T* a, const T* b, size_t count)
+{
+    return std::memcmp(a, b, count * sizeof(T)) == 0;
 }
 } // namespace
 
@@ -38,22 +80,18 @@ GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m)
     m.mMeanRadius = k > 0 ? sum / k : 0.0;
     s.meanRadius = m.mMeanRadius;
 
-    for (int i = 0; i + 1 < n; ++i) {
-        const auto a = static_cast<size_t>(i);
-        if (!isKept(g.gShotFlag[a])) {
-            continue;
-        }
-        for (int j = i + 1; j < n; ++j) {
-            const auto b = static_cast<size_t>(j);
-            if (!isKept(g.gShotFlag[b])) {
-                continue;
-            }
-            const double d = distance(g.gShotX[a] - g.gShotX[b], g.gShotY[a] - g.gShotY[b]);
-            if (d > s.groupSize) {
-                s.groupSize = d;
-            }
+    std::array<double, kShotArraySize> keptX{};
+    std::array<double, kShotArraySize> keptY{};
+    size_t kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<size_t>(i);
+        if (isKept(g.gShotFlag[at])) {
+            keptX[kept] = g.gShotX[at];
+            keptY[kept] = g.gShotY[at];
+            ++kept;
         }
     }
+    s.groupSize = largestDistance(keptX, keptY, kept);
 
     if (k >= 2) {
         double squares = 0;
@@ -67,6 +105,44 @@ GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m)
         s.radiusStdDev = std::sqrt(squares / (k - 1));
     }
     return s;
+}
+
+GroupStatistics StatisticsMemo::calculate(const ProgramState& g, MainWindowState& m)
+{
+    if (!holds(g, m)) {
+        stats_ = calculateStatistics(g, m);
+        count_ = g.gShotCount;
+        twips_ = g.gTwipsPerUnit;
+        x_ = g.gShotX;
+        y_ = g.gShotY;
+        flags_ = g.gShotFlag;
+        centreX_ = m.mGroupCenterX;
+        centreY_ = m.mGroupCenterY;
+        radii_ = m.mShotRadius;
+        valid_ = true;
+        return stats_;
+    }
+    for (int i = 0; i < count_; ++i) {
+        const auto at = static_cast<size_t>(i);
+        if (isKept(flags_[at])) {
+            m.mShotRadius[at] = radii_[at];
+        }
+    }
+    m.mMeanRadius = stats_.meanRadius;
+    return stats_;
+}
+
+// The same inputs bit for bit: -0 and 0, or two NaNs, are never taken for each other.
+bool StatisticsMemo::holds(const ProgramState& g, const MainWindowState& m) const
+{
+    if (!valid_ || g.gShotCount != count_ || g.gTwipsPerUnit != twips_ || g.gShotCount < 0 ||
+        g.gShotCount > kShotArraySize || !sameBits(&m.mGroupCenterX, &centreX_, 1) ||
+        !sameBits(&m.mGroupCenterY, &centreY_, 1)) {
+        return false;
+    }
+    const auto n = static_cast<size_t>(g.gShotCount);
+    return sameBits(g.gShotX.data(), x_.data(), n) && sameBits(g.gShotY.data(), y_.data(), n) &&
+           sameBits(g.gShotFlag.data(), flags_.data(), n);
 }
 
 std::string formatReport(const GroupStatistics& s, const std::string& fileName, const std::string& headerLine,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "core/ShotGroupState.h"
@@ -21,6 +22,28 @@ struct GroupStatistics {
 // and stores the radii of the kept shots in m.mShotRadius and their mean in m.mMeanRadius.
 // With no kept shot every length is 0. Needs gShotCount > 0.
 GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m);
+
+// calculateStatistics with a memory of its last answer: asked again for the same shots,
+// flags, centre and scale, it stores the same radii in m and gives the same statistics
+// without computing them anew (the Go button asks three times for one file).
+class StatisticsMemo {
+public:
+    GroupStatistics calculate(const ProgramState& g, MainWindowState& m);
+
+private:
+    bool holds(const ProgramState& g, const MainWindowState& m) const;
+
+    bool valid_ = false;
+    int16_t count_ = 0;
+    int16_t twips_ = 0;
+    std::array<double, kShotArraySize> x_{};
+    std::array<double, kShotArraySize> y_{};
+    std::array<char, kShotArraySize> flags_{};
+    double centreX_ = 0;
+    double centreY_ = 0;
+    GroupStatistics stats_;
+    std::array<double, kShotArraySize> radii_{};
+};
 
 // The nine-line report, each line ended by CR LF.
 std::string formatReport(const GroupStatistics& stats, const std::string& fileName,

@@ -139,9 +139,21 @@ void centreOn(std::span<const ShotPoint> group, std::vector<ShotPoint>& residual
     }
 }
 
+// A typed text quoted in a message: whole when short, else its start, never cutting a
+// UTF-8 character in two.
 std::string distanceProblem(const std::string& shown, const char* what)
 {
-    return std::string("Distance \"").append(shown).append("\" ").append(what);
+    constexpr std::size_t kLongest = 40;
+    std::string quoted = shown;
+    if (quoted.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(quoted[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        quoted.resize(cut);
+        quoted += "...";
+    }
+    return std::string("Distance \"").append(quoted).append("\" ").append(what);
 }
 
 double angleRadians(double length, double distance)
@@ -223,20 +235,28 @@ ShootingDistance parseShootingDistance(std::string_view text, bool inches)
         number.remove_suffix(1);
     }
 
-    const ParsedNumber parsed = parseFileNumber(number);
+    const ParsedNumber parsed = parseEnteredNumber(number);
     if (parsed.status == ParsedNumber::Status::NotANumber) {
         return {0, distanceProblem(shown, "is not a number: give it as 100yd, 100m or 300ft")};
     }
-    // Inches or centimetres in one of each.
+    // Inches or centimetres in one of each, and the least distance in the unit typed: no
+    // shot is measured from closer than a metre or a yard, and angles from a few
+    // micrometres away would only mislead.
     double perUnit = 0;
+    double least = 1;
+    const char* leastText = "must be at least 1 yd";
     if (unit.empty()) {
         perUnit = inches ? 36 : 100;
+        leastText = inches ? "must be at least 1 yd" : "must be at least 1 m";
     } else if (unit == "yd") {
         perUnit = inches ? 36 : 91.44;
     } else if (unit == "m") {
         perUnit = inches ? 100 / 2.54 : 100;
+        leastText = "must be at least 1 m";
     } else if (unit == "ft") {
         perUnit = inches ? 12 : 30.48;
+        least = 3;
+        leastText = "must be at least 1 yd (3 ft)";
     } else {
         return {0, distanceProblem(shown, "has an unknown unit: give it as 100yd, 100m or 300ft")};
     }
@@ -244,8 +264,11 @@ ShootingDistance parseShootingDistance(std::string_view text, bool inches)
     if (parsed.status == ParsedNumber::Status::OutOfRange || !std::isfinite(distance)) {
         return {0, distanceProblem(shown, "is out of range")};
     }
-    if (!(distance > 0)) {
+    if (!(parsed.value > 0)) {
         return {0, distanceProblem(shown, "must be more than zero")};
+    }
+    if (parsed.value < least) {
+        return {0, distanceProblem(shown, leastText)};
     }
     return {distance, ""};
 }

@@ -59,10 +59,12 @@ double fTestPValue(double varianceA, int nuA, double varianceB, int nuB);
 double minutesOfAngle(double length, double distance);
 double milliradians(double length, double distance);
 
-// A shooting distance as typed: a number then "m", "yd" or "ft", or a bare number, taken in
-// yards when the group is in inches and in metres when in centimetres. The distance in the
+// A shooting distance as typed: a number (as parseEnteredNumber reads it: "1,5" is 1.5,
+// "1e3" 1000, "1,200" no number) then "m", "yd" or "ft", or a bare number, taken in yards
+// when the group is in inches and in metres when in centimetres. The distance in the
 // group's unit (inches or centimetres), or a message saying what is wrong: missing, not a
-// number, an unknown unit, zero or negative, or out of range.
+// number, an unknown unit, zero or negative, less than 1 m (metres) or 1 yd (yards, feet),
+// or out of range. The message quotes the text, shortened to its start when long.
 struct ShootingDistance {
     double inGroupUnit = 0;
     std::string error;

@@ -65,6 +65,7 @@ struct MainWindowState {
     bool mOpenFailed = false;
     int16_t mFilterIndex = 3; // 1 all files, 2 group files, 3 scanned bitmaps
     bool mNoShots = false;
+    int mShotsInFile = 0; // shots in the group file opened last, also those beyond the 32 held
 };
 
 // Number of held shots flagged kept (indices below gShotCount).

@@ -177,6 +177,37 @@ std::string tooLong(const std::string& path, long lineNumber)
     return lineError(path, lineNumber, "is longer than " + std::to_string(kMaxLineLength) + " characters");
 }
 
+// The shots on the lines after the 32 held, from `line` on, as far as they read as shots:
+// "X, Y", or "X," and "Y" on the next line that is not blank. The file stays read as it
+// was: counting never makes it fail.
+int countShotsBeyond(LineReader& reader, std::string& line)
+{
+    int shots = 0;
+    bool openPair = false;
+    for (;;) {
+        const ShotLine shot = classify(line);
+        if (shot.kind != ShotLine::Kind::Blank) {
+            if (openPair) {
+                if (shot.kind != ShotLine::Kind::Single) {
+                    break;
+                }
+                ++shots;
+                openPair = false;
+            } else if (shot.kind == ShotLine::Kind::Pair) {
+                ++shots;
+            } else if (shot.kind == ShotLine::Kind::OpenPair) {
+                openPair = true;
+            } else {
+                break;
+            }
+        }
+        if (reader.next(line) != LineReader::Status::Line) {
+            break;
+        }
+    }
+    return shots;
+}
+
 struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
@@ -192,7 +223,8 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
     }
 
     std::string reason;
-    const int fd = openRegularFile(path, O_RDONLY, 0, reason);
+    off_t size = 0;
+    const int fd = openRegularFile(path, O_RDONLY, 0, reason, nullptr, &size);
     if (fd < 0) {
         result.failed = true;
         result.message = "Cannot open " + path + ": " + reason;
@@ -201,7 +233,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
     }
     const FdCloser closer{fd};
 
-    LineReader reader(fd, kMaxLineLength);
+    LineReader reader(fd, kMaxLineLength, static_cast<size_t>(size));
     std::string line;
     header.clear();
     LineReader::Status status = reader.next(header);
@@ -225,6 +257,8 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
     double pendingX = 0;
     long pendingLine = 0;
 
+    const int startCount = g.gShotCount;
+    int beyond = 0;
     while (status == LineReader::Status::Line) {
         status = reader.next(line);
         if (status != LineReader::Status::Line) {
@@ -262,6 +296,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
         }
         if (g.gShotCount >= kMaxShots) {
             result.message = kShotLimitMessage;
+            beyond = countShotsBeyond(reader, line);
             break;
         }
         switch (shot.kind) {
@@ -293,6 +328,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
         result.message = "Cannot read " + path + ": " + systemReason(reader.error());
     }
     g.gKeptCount = g.gShotCount;
+    result.shotsInFile = g.gShotCount - startCount + beyond;
     return result;
 }
 

@@ -20,12 +20,16 @@ struct GroupReadResult {
     bool failed = false;
     // The one message the reader asks to show (exclamation icon), if any.
     std::optional<std::string> message;
+    // The shots the file holds: those read, and beyond the 32 held those that follow as
+    // far as they read as shots.
+    int shotsInFile = 0;
 };
 
 // Reads the group file at path into the shot arrays of g, starting at index gShotCount
 // (Open sets it to 0 first), and the header line into header. CR LF, LF and a lone CR end
 // lines; fields are whole numbers with "." as the decimal point, at most kMaxCoordinate
-// from the origin. Keeps to 32 shots, drops a half-read last pair, skips blank lines.
+// from the origin. Keeps to 32 shots (counting those beyond), drops a half-read last pair,
+// skips blank lines.
 // Refuses at once what is not a regular file (a FIFO, a device). On an error the shots
 // read before it stay held. Always leaves gKeptCount equal to gShotCount. Header bytes
 // are kept unchanged.

@@ -6,7 +6,9 @@
 
 namespace quillrow {
 
-LineReader::LineReader(int fd, size_t maxLength) : fd_(fd), maxLength_(maxLength) {}
+LineReader::LineReader(int fd, size_t maxLength, size_t fileSize)
+    : fd_(fd), maxLength_(maxLength), fileSize_(fileSize)
+{}
 
 LineReader::Status LineReader::next(std::string& line)
 {
@@ -49,11 +51,19 @@ LineReader::Status LineReader::next(std::string& line)
 
 bool LineReader::fill()
 {
+    pos_ = 0;
+    if (end_) {
+        size_ = 0;
+        return true;
+    }
     for (;;) {
         const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
         if (got >= 0) {
             size_ = static_cast<size_t>(got);
-            pos_ = 0;
+            total_ += size_;
+            // A regular file returns less than asked only at its end; the size guards
+            // against a file system that returns less half way.
+            end_ = fileSize_ > 0 && size_ < sizeof buffer_ && total_ >= fileSize_;
             return true;
         }
         if (errno != EINTR) {

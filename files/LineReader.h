@@ -11,8 +11,10 @@ namespace quillrow {
 class LineReader {
 public:
     // Reads from an open descriptor, which stays the caller's to close. A line of more
-    // than maxLength characters is refused.
-    LineReader(int fd, size_t maxLength);
+    // than maxLength characters is refused. With the size of the regular file it reads
+    // (fileSize, 0 when unknown), a read that returns less than asked once that many bytes
+    // are in counts as the end, which spares the read that would return nothing.
+    LineReader(int fd, size_t maxLength, size_t fileSize = 0);
 
     enum class Status { Line, End, TooLong, Error };
 
@@ -33,6 +35,9 @@ private:
     size_t pos_ = 0;
     bool afterCr_ = false; // the last line ended with CR: an LF next belongs to it
     int error_ = 0;
+    size_t fileSize_ = 0;
+    size_t total_ = 0;  // bytes read so far
+    bool end_ = false;  // the end is known to be reached
 };
 
 } // namespace quillrow

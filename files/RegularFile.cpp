@@ -18,7 +18,7 @@ std::string systemReason(int errorNumber)
 }
 
 int openRegularFile(const std::string& path, int flags, mode_t createMode, std::string& reason,
-                    int* openError)
+                    int* openError, off_t* size)
 {
     if (openError != nullptr) {
         *openError = 0;
@@ -55,11 +55,8 @@ int openRegularFile(const std::string& path, int flags, mode_t createMode, std::
         ::close(fd);
         return -1;
     }
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
-        reason = systemReason(errno);
-        ::close(fd);
-        return -1;
+    if (size != nullptr) {
+        *size = info.st_size;
     }
     return fd;
 }

@@ -15,13 +15,15 @@ std::string systemReason(int errorNumber);
 
 // Opens path with the flags of open(2) (O_CLOEXEC is added) without ever blocking on a
 // FIFO or a device, and keeps it open only when it is a regular file. Returns the
-// descriptor in blocking mode, or -1 with reason set: the system's reason
-// ("No such file or directory", "Is a directory", ...) or kNotARegularFile, and with
-// *openError, when given, set to the error number of a failed open (else 0).
+// descriptor, or -1 with reason set: the system's reason ("No such file or directory",
+// "Is a directory", ...) or kNotARegularFile, and with *openError, when given, set to the
+// error number of a failed open (else 0). *size, when given, gets the file's size as it was
+// opened. The descriptor keeps O_NONBLOCK, which changes nothing on a regular file (reads
+// and writes of one never wait for a device); clearing it would cost two system calls a file.
 // Nothing is opened that is known beforehand not to be a regular file, since merely
 // opening some devices acts on them (a serial port resets what hangs on it).
 int openRegularFile(const std::string& path, int flags, mode_t createMode, std::string& reason,
-                    int* openError = nullptr);
+                    int* openError = nullptr, off_t* size = nullptr);
 
 // Whether the mode bits let anyone write: a file or folder without a single write bit is
 // read-only for every user, root included (root passes every access() check).

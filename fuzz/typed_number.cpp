@@ -1,7 +1,9 @@
-// The numbers a person types: the Specify box of Select Caliber and the magic number box,
-// through the commands that read them, and the number reader under both (and its rule for
-// file fields). A number read is finite, a length taken lies inside the text, a calibre
-// radius read fits the display, a magic number stored is finite and above 0.
+// The numbers a person types: the Specify box of Select Caliber, the magic number box and
+// the shooting distance, through the commands that read them, and the number reader under
+// them (and its rule for file fields). A number read is finite, a length taken lies inside
+// the text (the whole text for a box that holds one number), a calibre radius read fits the
+// display, a magic number stored is finite and above 0, a distance taken is finite and at
+// least a yard, or its message is bounded.
 
 #include <cmath>
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include "app/HeadlessUi.h"
 #include "app/MainCommands.h"
 #include "core/NumberParse.h"
+#include "core/PrecisionStatistics.h"
 #include "view/Canvas.h"
 
 using quillrow::fuzz::require;
@@ -46,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const quillrow::ParsedNumber field = quillrow::parseFileNumber(text);
     checkParsed(field, size);
     require(field.status != quillrow::ParsedNumber::Status::Ok || field.length == size);
+    const quillrow::ParsedNumber entered = quillrow::parseEnteredNumber(text);
+    checkParsed(entered, size);
+    require(entered.status != quillrow::ParsedNumber::Status::Ok || entered.length == size);
+
+    for (const bool inches : {true, false}) {
+        const quillrow::ShootingDistance distance = quillrow::parseShootingDistance(text, inches);
+        if (distance.error.empty()) {
+            // A yard is the least: 36 inches, 91.44 centimetres.
+            require(std::isfinite(distance.inGroupUnit) && distance.inGroupUnit >= (inches ? 36 : 91.44) - 1e-9);
+        } else {
+            require(distance.inGroupUnit == 0 && distance.error.size() < 200);
+        }
+    }
 
     std::ostringstream messages;
     quillrow::HeadlessUi ui(messages, "fuzz");

@@ -1,10 +1,27 @@
 #include "view/BitmapExport.h"
 
+#include <cmath>
+#include <limits>
 #include <string_view>
 
+#include "core/NumberFormat.h"
 #include "files/GroupFile.h"
 
 namespace quillrow {
+
+int pixelsPerMetre(double pixels, double displayUnits)
+{
+    constexpr double kDisplayUnitsPerInch = 1440;
+    constexpr double kMetresPerInch = 0.0254;
+    if (!(std::isfinite(pixels) && pixels > 0 && std::isfinite(displayUnits) && displayUnits > 0)) {
+        return 0;
+    }
+    const double perMetre = roundHalfEven(pixels / (displayUnits / kDisplayUnitsPerInch) / kMetresPerInch);
+    if (!(perMetre >= 1 && perMetre <= std::numeric_limits<int>::max())) {
+        return 0;
+    }
+    return static_cast<int>(perMetre);
+}
 
 std::string derivedBitmapName(const std::string& baseName)
 {

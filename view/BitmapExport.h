@@ -10,6 +10,11 @@ namespace quillrow {
 // False with a message naming the file and the reason on failure.
 using BitmapSaver = std::function<bool(const std::string& path, std::string& error)>;
 
+// The resolution at which a picture is drawn when `pixels` span `displayUnits` (1/1440
+// inch each), in pixels per metre as a bitmap states it, rounded to the nearest (halves to
+// even); 0 when either is not a finite number above 0 or the result is out of range.
+int pixelsPerMetre(double pixels, double displayUnits);
+
 // The name under which a target picture is exported for a base name: its extension
 // dropped when it is ".qrw" or ".QRW" or a scan's (isScanName: "a.jpeg", "a.TIF"), then
 // "_virtual.bmp" appended. "a.qrw", "a.bmp" and "a.jpeg" give "a_virtual.bmp", "a.txt"

@@ -67,8 +67,8 @@ struct SpecifiedCaliber {
     int16_t radius = 0;
 };
 
-// Reads a typed diameter (the leading number, "." or "," as the decimal point) and gives
-// its radius at the current scale.
+// Reads a typed diameter (the leading number as parseTypedNumber reads it: "7.62x39" is
+// 7.62, "1e400" too large rather than 1) and gives its radius at the current scale.
 SpecifiedCaliber readSpecifiedCaliber(std::string_view text, bool inches, int16_t twipsPerUnit);
 
 } // namespace quillrow

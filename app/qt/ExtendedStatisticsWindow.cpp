@@ -15,6 +15,9 @@ namespace quillrow {
 namespace {
 const QString kDistanceKey = QStringLiteral("ExtendedStatistics/distance");
 const QString kUnitKey = QStringLiteral("ExtendedStatistics/distanceUnit");
+// Longer than any distance a person types ("1000.5 yd"), short enough that a paste of a
+// page of text, or one kept from an older run, stays a line that fits the window.
+constexpr int kLongestDistance = 32;
 } // namespace
 
 ExtendedStatisticsWindow::ExtendedStatisticsWindow(const ProgramState& state, QSettings& settings,
@@ -27,6 +30,7 @@ ExtendedStatisticsWindow::ExtendedStatisticsWindow(const ProgramState& state, QS
     txtDistance_ = new QLineEdit(this);
     txtDistance_->setObjectName(QStringLiteral("txtDistance"));
     txtDistance_->setPlaceholderText(QStringLiteral("none"));
+    txtDistance_->setMaxLength(kLongestDistance);
     cboDistanceUnit_ = new QComboBox(this);
     cboDistanceUnit_->setObjectName(QStringLiteral("cboDistanceUnit"));
     cboDistanceUnit_->addItems({QStringLiteral("yd"), QStringLiteral("m"), QStringLiteral("ft")});
@@ -34,6 +38,9 @@ ExtendedStatisticsWindow::ExtendedStatisticsWindow(const ProgramState& state, QS
     lblProblem_->setObjectName(QStringLiteral("lblProblem"));
     lblProblem_->setTextFormat(Qt::PlainText);
     lblProblem_->setWordWrap(true);
+    // The message wraps within the window's width and never asks for more: a word longer
+    // than the window is cut rather than widening the window.
+    lblProblem_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     txtFigures_ = new QPlainTextEdit(this);
     txtFigures_->setObjectName(QStringLiteral("txtFigures"));
     txtFigures_->setReadOnly(true);

@@ -52,16 +52,26 @@ int usageError(const std::string& message)
     return 2;
 }
 
+// Prints what was asked for on standard output; a full disk or a closed pipe there is a
+// failure like any other write that fails.
+int printAsked(const std::string& text)
+{
+    std::cout << text << std::flush;
+    if (!std::cout.good()) {
+        std::cerr << "quillrow-report: cannot write the output: standard output refused it\n";
+        return 1;
+    }
+    return 0;
+}
+
 int run(const std::vector<std::string>& args)
 {
     const quillrow::ParsedArguments parsed = quillrow::parseReportArguments(args);
     if (std::holds_alternative<quillrow::HelpRequested>(parsed)) {
-        std::cout << quillrow::reportUsage();
-        return 0;
+        return printAsked(quillrow::reportUsage());
     }
     if (std::holds_alternative<quillrow::VersionRequested>(parsed)) {
-        std::cout << quillrow::reportVersion();
-        return 0;
+        return printAsked(quillrow::reportVersion());
     }
     if (const auto* usage = std::get_if<quillrow::UsageError>(&parsed)) {
         return usageError(usage->message);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,29 @@ TEST(DerivedBitmapName, DropsOnlyTheExactExtensionsOfGroupFilesAndScans)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(derivedBitmapName(c.base), c.derived) << c.base;
+    }
+}
+
+TEST(PixelsPerMetre, ThePixelsOverTheInchesTheyDraw)
+{
+    const struct {
+        double pixels;
+        double displayUnits;
+        int perMetre;
+    } cases[] = {
+        {96, 1440, 3780},   // 96 per inch: 3779.53
+        {357, 5364, 3773},  // 95.84 per inch
+        {714, 5364, 7546},
+        {1, 1440, 39},      // 39.37
+        {300, 1440, 11811}, // 11811.02
+        {0, 1440, 0},
+        {357, 0, 0},
+        {-3, 1440, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 1440, 0},
+        {1e300, 1e-300, 0}, // no int holds it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pixelsPerMetre(c.pixels, c.displayUnits), c.perMetre) << c.pixels << " over " << c.displayUnits;
     }
 }
 

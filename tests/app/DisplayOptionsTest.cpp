@@ -140,6 +140,8 @@ TEST_F(DisplayOptionsTest, CaliberAndSpecifyGiveTheRadiusOfTheUnitAndScaleInForc
         {"Specify 5.56 is millimetres", true, {specify("5.56")}, 158, kSpecifyOption},
         {"Specify 5.56 in centimetres", false, {specify("5.56")}, 158, kSpecifyOption},
         {"Specify 5,56 is 5.56", true, {specify("5,56")}, 158, kSpecifyOption},
+        {"Specify 7.62x39 is its leading 7.62", true, {specify("7.62x39")}, 216, kSpecifyOption},
+        {"Specify 5.56e0 is 5.56", true, {specify("5.56e0")}, 158, kSpecifyOption},
         {"Specify .17 in inches", true, {specify(".17")}, 122, kSpecifyOption},
         {"Specify .17 in centimetres", false, {specify(".17")}, 122, kSpecifyOption},
         {"Specify at two to one", true, {scale(ScaleOption::Double), specify("5.56")}, 315, kSpecifyOption},
@@ -191,6 +193,7 @@ TEST_F(DisplayOptionsTest, SpecifyWithoutAPositiveNumberWarnsAndTakesThe22)
                                                 "inf",
                                                 "nan",
                                                 "-0,5",
+                                                "1e-400",
                                                 std::string("0.").append(400, '0') + "1"};
         for (const std::string& text : texts) {
             SCOPED_TRACE(std::string("\"").append(text, 0, 12) + "\" " +
@@ -309,6 +312,16 @@ TEST_F(DisplayOptionsTest, TooLargeASpecifiedCaliberIsRefusedAndThePreviousStays
     EXPECT_EQ(ui.messages.size(), 2u);
     EXPECT_LT(ui.messages.back().text.size(), 200u);
     EXPECT_EQ(g.gCaliberRadius, 32740);
+
+    // Nor is an exponent beyond any double read as the digits before it (1e400 as 1 inch).
+    for (const char* text : {"1e400", "2E+999 mm"}) {
+        commands.selectSpecify(text);
+        EXPECT_EQ(ui.messages.back().text, std::string("A caliber of ") + text +
+                                               " cannot be drawn at this display scale: its circles would be "
+                                               "too large. The caliber is not changed.");
+        EXPECT_EQ(g.gCaliberRadius, 32740);
+    }
+    EXPECT_EQ(ui.messages.size(), 4u);
 }
 
 TEST_F(DisplayOptionsTest, AScaleWhoseCirclesWouldOverflowIsRefused)

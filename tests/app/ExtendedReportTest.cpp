@@ -103,6 +103,96 @@ TEST(ExtendedReport, ComparisonAgainstTheSmallestSigma)
     EXPECT_FALSE(alone[0].pVsBest || alone[1].pVsBest);
 }
 
+TEST(ExtendedReport, NoPValueAgainstABestSigmaOfZero)
+{
+    // Two shots through one hole: σ = 0, and an F test against it would divide by zero.
+    std::vector<GroupFigures> groups{group("spread", "", {{0, 0}, {1, 0}, {0, 1}}),
+                                     group("one hole", "", {{2, 2}, {2, 2}}),
+                                     group("another hole", "", {{5, 5}, {5, 5}, {5, 5}})};
+    compareWithBest(groups);
+    ASSERT_TRUE(groups[1].stats.sigma && *groups[1].stats.sigma == 0);
+    EXPECT_FALSE(groups[0].pVsBest);
+    EXPECT_EQ(groups[1].pVsBest, 1.0);
+    EXPECT_EQ(groups[2].pVsBest, 1.0); // as tight as the best
+
+    const ExtendedSettings settings{true, std::nullopt, true};
+    EXPECT_NE(extendedText(groups[0], settings).find("\r\np vs Best: n/a\r\n"), std::string::npos);
+    const std::string json = extendedJson(groups, nullptr, settings);
+    EXPECT_NE(json.find("\"p_vs_best\": null"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"p_vs_best\": 0"), std::string::npos) << json;
+    const auto rows = parseCsv(extendedCsv(groups, nullptr, settings));
+    const auto column = static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), "p_vs_best") -
+                                                 rows[0].begin());
+    ASSERT_LT(column, rows[0].size());
+    EXPECT_EQ(rows[1][column], "");
+    EXPECT_EQ(rows[2][column], "1");
+}
+
+TEST(ExtendedReport, ShotsInTheFileLastInCsvAndNamedInJson)
+{
+    std::vector<GroupFigures> groups{group("forty.qrw", "F", {{0, 0}, {1, 0}}), group("two.qrw", "T", {{0, 0}}),
+                                     group("gone.qrw", "", {})};
+    groups[0].shots = 32;
+    groups[0].shotsInFile = 40;
+    groups[1].shotsInFile = 1;
+    groups[2].error = "Cannot open gone.qrw: No such file or directory";
+    GroupFigures composite = group("", "", {{0, 0}, {1, 0}, {0, 0}});
+    const ExtendedSettings settings{true, 100.0, true};
+
+    const std::string json = extendedJson(groups, &composite, settings);
+    EXPECT_NE(json.find("\"shots\": 32, "), std::string::npos) << json;
+    EXPECT_NE(json.find(", \"shots_in_file\": 40}"), std::string::npos) << json;
+    EXPECT_NE(json.find(", \"shots_in_file\": 1}"), std::string::npos) << json;
+    EXPECT_NE(json.find(", \"shots_in_file\": null, \"error\": \"Cannot open gone.qrw"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"composite\": {"), std::string::npos);
+    EXPECT_NE(json.rfind(", \"shots_in_file\": null}"), std::string::npos) << "the composite is no file";
+
+    // Every column that was there before keeps its place; the new one comes last.
+    const auto rows = parseCsv(extendedCsv(groups, &composite, settings));
+    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_GE(rows[0].size(), 2u);
+    EXPECT_EQ(rows[0][rows[0].size() - 2], "error");
+    EXPECT_EQ(rows[0].back(), "shots_in_file");
+    EXPECT_EQ(rows[1].back(), "40");
+    EXPECT_EQ(rows[2].back(), "1");
+    EXPECT_EQ(rows[3].back(), "");
+    EXPECT_EQ(rows[4].back(), "");
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.size(), rows[0].size());
+    }
+}
+
+TEST(ExtendedReport, CsvTextThatASpreadsheetWouldRunIsMarked)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"=1, \"2\"", "'=1, \"2\""}, // marked, then quoted as any field with a comma
+        {"-0.25", "-0.25"},             // a number stays one
+        {"+3e2", "+3e2"},
+        {"-", "'-"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const auto& [header, shown] : cases) {
+        SCOPED_TRACE(header);
+        const std::vector<GroupFigures> groups{group(header, header, {{0, 0}})};
+        const std::string csv = extendedCsv(groups, nullptr, {true, std::nullopt, false});
+        const auto rows = parseCsv(csv);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1][0], shown) << "file";
+        EXPECT_EQ(rows[1][1], shown) << "header";
+        EXPECT_EQ(rows[1].size(), rows[0].size()) << csv;
+    }
+    GroupFigures failed = group("a.qrw", "", {});
+    failed.error = "-x.qrw: cannot be read";
+    const auto rows = parseCsv(extendedCsv({failed}, nullptr, {true, std::nullopt, false}));
+    EXPECT_EQ(rows[1][rows[0].size() - 2], "'-x.qrw: cannot be read");
+}
+
 TEST(ExtendedReport, JsonCarriesExactNumbersNullsAndEscapedText)
 {
     std::vector<GroupFigures> groups{

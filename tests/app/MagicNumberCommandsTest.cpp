@@ -32,15 +32,18 @@ TEST_F(MagicNumberCommandsTest, TheBoxShowsTheNumberInForceInEitherUnit)
     EXPECT_EQ(commands.magicNumberText(), "393.7");
 }
 
-TEST_F(MagicNumberCommandsTest, OkStoresTheLeadingNumberInTheCurrentUnit)
+TEST_F(MagicNumberCommandsTest, OkStoresTheWholeNumberTypedInTheCurrentUnit)
 {
     const struct {
         const char* text;
         bool inches;
         double number, perInch, perCm;
     } cases[] = {
-        {"1000", true, 1000, 1000, 393.7},    {"354.33", false, 354.33, 900, 354.33},
-        {"12abc", true, 12, 12, 12 * 0.3937}, {"1,5", true, 1.5, 1.5, 1.5 * 0.3937},
+        {"1000", true, 1000, 1000, 393.7},
+        {"354.33", false, 354.33, 900, 354.33},
+        {"9e2", true, 900, 900, 900 * 0.3937},
+        {"1771,65 ", false, 1771.65, 1771.65 / 0.3937, 1771.65},
+        {"1,5", true, 1.5, 1.5, 1.5 * 0.3937},
         {" 1", true, 1, 1, 0.3937}, // 1 makes a calibration run
     };
     for (const auto& c : cases) {
@@ -61,8 +64,9 @@ TEST_F(MagicNumberCommandsTest, OkRefusesNumbersNotAboveZeroAndStoresNothing)
     // The smallest double, 0 once converted to centimetres (found by fuzzing; kept in
     // fuzz/regressions/typed_number/vanishing_per_cm).
     const std::string zeroPerCm = "0." + std::string(323, '0') + "4";
-    for (const std::string& text :
-         std::vector<std::string>{"abc", "", "0", "-5", "0,0", tooLarge, infiniteAt400, zeroPerCm}) {
+    for (const std::string& text : std::vector<std::string>{"abc", "", "0", "-5", "0,0", "12abc", "1,200",
+                                                            "1.200,5", "9e2x", "1e-400", "1e400", tooLarge,
+                                                            infiniteAt400, zeroPerCm}) {
         ui.messages.clear();
         EXPECT_FALSE(commands.setMagicNumber(text)) << text;
         ASSERT_EQ(ui.messages.size(), 1u) << text;
@@ -71,9 +75,16 @@ TEST_F(MagicNumberCommandsTest, OkRefusesNumbersNotAboveZeroAndStoresNothing)
         EXPECT_EQ(g.gMagicPerInch, 900) << text;
         EXPECT_EQ(g.gMagicPerCm, 354.33) << text;
     }
+    // Neither a number cut short nor digit grouping is taken for another number.
+    for (const char* text : {"0", "12abc", "1,200", "1.200,5", "9e2x"}) {
+        ui.messages.clear();
+        commands.setMagicNumber(text);
+        EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"Enter a magic number above 0."}) << text;
+    }
     ui.messages.clear();
-    commands.setMagicNumber("0");
-    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"Enter a magic number above 0."});
+    commands.setMagicNumber("1e400");
+    EXPECT_EQ(ui.messageTexts(),
+              std::vector<std::string>{"That magic number is too large. Enter a smaller number above 0."});
 }
 
 TEST_F(MagicNumberCommandsTest, HelpFillsTheResultsWindowAndMessage)

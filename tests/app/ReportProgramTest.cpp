@@ -153,6 +153,30 @@ TEST_F(ReportProgram, PrintsTheReportAndSavesThePicture)
     EXPECT_EQ(picture.substr(0, 2), "BM");
     EXPECT_EQ(littleEndian32(picture, 18), 357u);
     EXPECT_EQ(littleEndian32(picture, 22), 357u);
+    // Stated at the resolution it is drawn at: 357 pixels for the surface's 5364 display
+    // units are 95.84 per inch, 3773 per metre.
+    EXPECT_EQ(littleEndian32(picture, 38), 3773u);
+    EXPECT_EQ(littleEndian32(picture, 42), 3773u);
+}
+
+TEST_F(ReportProgram, HelpAndVersionThatCannotBeWrittenFail)
+{
+    const auto toFullDisk = [] {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full >= 0) {
+            dup2(full, 1);
+        }
+    };
+    if (access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "/dev/full is missing: a full disk cannot be stood in for";
+    }
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const Outcome outcome = run({option}, toFullDisk);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "quillrow-report: cannot write the output: standard output refused it\n");
+        EXPECT_EQ(run({option}).status, 0);
+    }
 }
 
 TEST_F(ReportProgram, UsageErrorsExitWithTwoBeforeTouchingAnything)
@@ -417,9 +441,8 @@ TEST_F(ReportProgram, MessagesStayOnOneLineAndNameTheirFile)
 {
     dir.write("<u>a\nb.qrw", "Header only\r\n");
     const Outcome outcome = run({"<u>a\nb.qrw"});
-    EXPECT_EQ(outcome.status, 0);
-    const std::string line = "quillrow-report: <u>a\\x0Ab.qrw: No shot file opened!\n";
-    EXPECT_EQ(outcome.err, line + line + line + line);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "quillrow-report: <u>a\\x0Ab.qrw: No shot file opened!\n");
 }
 
 namespace {

@@ -231,11 +231,79 @@ TEST_F(ReportToolTest, EveryMessageNamesItsFileOnOneLine)
     EXPECT_EQ(run(options), 1);
     const std::string noShots = "quillrow-report: " + headerOnly + ": No shot file opened!\n";
     const std::string escaped = dir.file("new\\x0Aline\\x1B[31m.qrw");
-    EXPECT_EQ(err.str(), noShots + noShots + noShots + noShots + "quillrow-report: Cannot read " + escaped +
+    EXPECT_EQ(err.str(), noShots + "quillrow-report: Cannot read " + escaped +
                              ": line 2 is not a pair of numbers \"X, Y\".\n"
                              "quillrow-report: " +
                              many + ": " + kShotLimitMessage + "\n");
     EXPECT_NE(out.str().find("Number of Shots: 32\r\n"), std::string::npos);
+}
+
+TEST_F(ReportToolTest, AFileWithoutShotsFailsOnceAndShotsOnOnePointAreNoFault)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        int status;
+        std::string message; // "" for none
+    } cases[] = {
+        {"empty", "", 1, "No shot file opened!"},
+        {"header only", "Header only\r\n", 1, "No shot file opened!"},
+        {"blank lines only", "H\r\n\r\n  \r\n", 1, "No shot file opened!"},
+        {"one shot", "One\r\n1.5, 2\r\n", 0, ""},
+        {"every shot through one hole", "Hole\r\n2, 2\r\n2, 2\r\n2, 2\r\n", 0, ""},
+        {"two shots", "Two\r\n0, 0\r\n1, 0\r\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.write("g.qrw", c.bytes);
+        for (const bool openOnly : {false, true}) {
+            out.str("");
+            err.str("");
+            ReportOptions options;
+            options.files = {file};
+            options.openOnly = openOnly;
+            EXPECT_EQ(run(options), c.status);
+            EXPECT_EQ(err.str(), c.message.empty() ? "" : "quillrow-report: " + file + ": " + c.message + "\n");
+            EXPECT_EQ(out.str().find("Number of Shots") == std::string::npos, c.status != 0) << out.str();
+        }
+    }
+    // The same file twice is named twice, once for each time.
+    out.str("");
+    err.str("");
+    ReportOptions twice;
+    twice.files = {dir.write("h.qrw", "H\r\n"), dir.file("h.qrw")};
+    EXPECT_EQ(run(twice), 1);
+    const std::string line = "quillrow-report: " + dir.file("h.qrw") + ": No shot file opened!\n";
+    EXPECT_EQ(err.str(), line + line);
+    // JSON names it as a file without figures.
+    out.str("");
+    twice.files = {dir.file("h.qrw")};
+    twice.format = ReportFormat::Json;
+    EXPECT_EQ(run(twice), 1);
+    EXPECT_NE(out.str().find("\"error\": \"" + dir.file("h.qrw") + ": No shot file opened!\""),
+              std::string::npos)
+        << out.str();
+}
+
+TEST_F(ReportToolTest, ControlCharactersOfANameOrHeaderAreShownEscaped)
+{
+    const std::string file =
+        dir.write("a\nb\x1b]0;title\x07.qrw", std::string("Head\x1b[2J\0er\tx\x7f\r\n0, 0\r\n1, 0\r\n", 28));
+    ReportOptions options;
+    options.files = {file};
+    EXPECT_EQ(run(options), 0);
+    EXPECT_EQ(out.str(), "***********************************\r\n"
+                         "file : " +
+                             dir.file("a\\x0Ab\\x1B]0;title\\x07.qrw") +
+                             "\r\n"
+                             "Head\\x1B[2J\\x00er\\x09x\\x7F\r\n"
+                             "Number of Shots: 2\r\n"
+                             "Number of Fliers: 0\r\n"
+                             "Group Size: 1.000 in.\r\n"
+                             "Average Radius: 0.500 in.\r\n"
+                             "Radius Standard Deviation: 0.000 in.\r\n"
+                             "Group Center: (0.500, 0.000)\r\n");
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(ReportToolTest, ANameIsOpenedAsTheSystemResolvesIt)
@@ -319,7 +387,9 @@ TEST(ReportArguments, ScaleAndCaliberTakeOnlyWhatCanBeDrawn)
         {{"--caliber", "-1"}, std::nullopt, "", "--caliber"},
         {{"--caliber", "5.56mm"}, std::nullopt, "", "--caliber"},
         {{"--caliber", "6.5mm"}, std::nullopt, "", "--caliber"}, // no caption: the table writes "6.5 mm"
-        {{"--caliber", "1e3"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "1e3"}, std::nullopt, "1e3", ""}, // 1000 mm, as the Specify box reads it
+        {{"--caliber", "1e400"}, std::nullopt, "", "--caliber"},
+        {{"--caliber", "1e3x"}, std::nullopt, "", "--caliber"},
         {{"--caliber", "0x10"}, std::nullopt, "", "--caliber"},
         {{"--caliber", "inf"}, std::nullopt, "", "--caliber"},
         {{"--caliber", ""}, std::nullopt, "", "--caliber"},

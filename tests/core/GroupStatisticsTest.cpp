@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -175,4 +176,91 @@ TEST(Fliers, ZeroMovesEveryShotAndResetKeepsCoordinates)
     EXPECT_EQ(m.mScreenCleared, 1);
     EXPECT_EQ(m.mGroupCenterX, 0);
     EXPECT_DOUBLE_EQ(g.gShotX[2], 8);
+}
+
+TEST(GroupStatistics, GroupSizeIsTheLargestHypotOfAnyTwoKeptShots)
+{
+    // Groups where many pairs lie within a rounding error of the largest: shots on a circle,
+    // the two ends of each diameter, and coordinates that are no exact binary fractions, tiny
+    // ones whose squares underflow and ones far out.
+    std::vector<std::vector<Shot>> groups;
+    for (const double scale : {1.0, 0.001, 1e-160, 9.9e4}) {
+        std::vector<Shot> circle;
+        for (int i = 0; i < 32; ++i) {
+            const double angle = i * 2 * 3.14159265358979323846 / 32;
+            circle.push_back({scale * std::cos(angle), scale * std::sin(angle), i % 7 == 3 ? kFlier : kKept});
+        }
+        groups.push_back(circle);
+    }
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>(seed >> 8) / (1u << 24);
+    };
+    for (int n = 0; n < 200; ++n) {
+        std::vector<Shot> shots;
+        for (int i = 0; i < 2 + n % 31; ++i) {
+            shots.push_back({std::round(next() * 4000) / 1000 - 2, std::round(next() * 4000) / 1000 - 2});
+        }
+        groups.push_back(shots);
+    }
+    for (const auto& shots : groups) {
+        const ProgramState g = groupOf(shots);
+        MainWindowState m;
+        double largest = 0;
+        for (size_t a = 0; a < shots.size(); ++a) {
+            for (size_t b = a + 1; b < shots.size(); ++b) {
+                if (shots[a].flag == kKept && shots[b].flag == kKept) {
+                    largest = std::max(largest, std::hypot(shots[a].x - shots[b].x, shots[a].y - shots[b].y));
+                }
+            }
+        }
+        EXPECT_EQ(calculateStatistics(g, m).groupSize, largest) << shots.size() << " shots";
+    }
+}
+
+TEST(StatisticsMemo, AnswersAgainOnlyWhatItWouldComputeAgain)
+{
+    const ProgramState start = groupOf({{0, 0}, {1, 0}, {0, 1}, {4, 4}});
+    MainWindowState centred;
+    centreAt(centred, start, 1.25, 1.25);
+    using Change = void (*)(ProgramState&, MainWindowState&);
+    const struct {
+        const char* name;
+        Change change;
+    } changes[] = {
+        {"nothing", [](ProgramState&, MainWindowState&) {}},
+        {"a flag", [](ProgramState& g, MainWindowState&) { g.gShotFlag[3] = kFlier; }},
+        {"a shot", [](ProgramState& g, MainWindowState&) { g.gShotX[1] = 1.5; }},
+        {"the count", [](ProgramState& g, MainWindowState&) { g.gShotCount = 3; }},
+        {"the centre", [](ProgramState&, MainWindowState& m) { m.mGroupCenterY += 1; }},
+        {"the scale", [](ProgramState& g, MainWindowState&) { g.gTwipsPerUnit = 2880; }},
+        {"0 for -0", [](ProgramState& g, MainWindowState&) { g.gShotX[0] = -0.0; }},
+        {"the radii, by someone else", [](ProgramState&, MainWindowState& m) {
+             m.mShotRadius.fill(7);
+             m.mMeanRadius = 7;
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        StatisticsMemo memo;
+        ProgramState g = start;
+        MainWindowState m = centred;
+        memo.calculate(g, m);
+        c.change(g, m);
+        const GroupStatistics remembered = memo.calculate(g, m);
+        MainWindowState fresh = m;
+        const GroupStatistics computed = calculateStatistics(g, fresh);
+        EXPECT_EQ(remembered.groupSize, computed.groupSize);
+        EXPECT_EQ(remembered.meanRadius, computed.meanRadius);
+        EXPECT_EQ(remembered.radiusStdDev, computed.radiusStdDev);
+        EXPECT_EQ(remembered.centerX, computed.centerX);
+        EXPECT_EQ(remembered.centerY, computed.centerY);
+        EXPECT_EQ(remembered.fliers, computed.fliers);
+        EXPECT_EQ(remembered.shots, computed.shots);
+        EXPECT_EQ(m.mMeanRadius, fresh.mMeanRadius);
+        for (int i = 0; i < g.gShotCount; ++i) {
+            EXPECT_EQ(m.mShotRadius[static_cast<size_t>(i)], fresh.mShotRadius[static_cast<size_t>(i)]) << i;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -247,11 +248,43 @@ TEST_F(GroupFileRead, AddsAfterTheShotsAlreadyHeldAndKeepsToTheLimit)
 
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.message.value_or(""), kShotLimitMessage);
+    EXPECT_EQ(result.shotsInFile, 3);
     EXPECT_EQ(g.gShotCount, 32);
     EXPECT_EQ(g.gKeptCount, 32);
     EXPECT_EQ(g.gShotX[30], 1.25);
     EXPECT_EQ(g.gShotY[31], -2.5);
     EXPECT_EQ(g.gShotFlag[32], '\0');
+}
+
+TEST_F(GroupFileRead, CountsTheShotsOfTheWholeFile)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        int shotsInFile;
+    } cases[] = {
+        {"header only", "h\r\n", 0},
+        {"3 shots", "h\r\n" + shotLines(3), 3},
+        {"32 shots", "h\r\n" + shotLines(32), 32},
+        {"40 shots", "h\r\n" + shotLines(40), 40},
+        {"40 shots, blank lines, a split pair and a half pair",
+         "h\r\n" + shotLines(36) + "\r\n1, 2\r\n \r\n-1234.5,\r\n\r\n 2\r\n3, 4\r\n5, 6\r\n7\r\n", 40},
+        {"33 shots, then junk, then more", "h\r\n" + shotLines(33) + "junk\r\n" + shotLines(5), 33},
+        {"32 shots, then a lone number and a pair", "h\r\n" + shotLines(32) + "7\r\n1, 2\r\n", 32},
+        // Far more than one read of the file.
+        {"5000 shots", "h\r\n" + shotLines(5000), 5000},
+        {"a bad line after two shots", "h\r\n1, 2\r\n3, 4\r\nabc\r\n5, 6\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("g.qrw");
+        writeBytes(file, c.bytes);
+        ProgramState g;
+        std::string header;
+        const GroupReadResult result = readGroupFile(file, g, header);
+        EXPECT_EQ(result.shotsInFile, c.shotsInFile);
+        EXPECT_EQ(g.gShotCount, std::min(c.shotsInFile, kMaxShots));
+    }
 }
 
 TEST_F(GroupFileRead, ReportsFilesThatCannotBeOpened)

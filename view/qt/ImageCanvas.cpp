@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "files/AtomicFile.h"
+#include "view/BitmapExport.h"
 
 namespace quillrow {
 
@@ -131,8 +132,12 @@ bool ImageCanvas::saveBmp(const std::string& path, std::string& error) const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    // The resolution it is drawn at, so that it prints at the size of the target drawn.
+    QImage picture = image();
+    picture.setDotsPerMeterX(pixelsPerMetre(pixelSize_.width() * ratio_, scaleWidth_));
+    picture.setDotsPerMeterY(pixelsPerMetre(pixelSize_.height() * ratio_, scaleHeight_));
     QImageWriter writer(&buffer, "BMP");
-    if (!writer.write(image())) {
+    if (!writer.write(picture)) {
         error = "Cannot save " + path + ": " + writer.errorString().toStdString();
         return false;
     }

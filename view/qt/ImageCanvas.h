@@ -46,7 +46,9 @@ public:
     // top left, fractions allowed): the exact inverse of the mapping that drawing uses.
     QPointF toDisplayUnits(QPointF pixel) const;
 
-    // Writes the picture as a 24-bit Windows bitmap through the atomic writer (replaceFile):
+    // Writes the picture as a 24-bit Windows bitmap through the atomic writer (replaceFile),
+    // stating the resolution it is drawn at (pixelsPerMetre of its device pixels over the
+    // coordinate scale, X and Y apart):
     // path is replaced only once the new file is complete, and never when it is read-only
     // or not a regular file. On failure returns false and sets error to
     // "Cannot save <path>: <reason>".

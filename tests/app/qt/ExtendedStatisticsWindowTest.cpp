@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +81,37 @@ TEST_F(ExtendedStatisticsWindowTest, DistanceIsKeptAndABadOneIsNamed)
     EXPECT_TRUE(problem->text().contains(QStringLiteral("is not a number")));
     EXPECT_FALSE(figures(again).contains(QStringLiteral("MOA")));
     EXPECT_TRUE(figures(again).contains(QStringLiteral("Sigma: 0.500 in.")));
+}
+
+TEST_F(ExtendedStatisticsWindowTest, APastedPageNeitherWidensTheWindowNorIsKept)
+{
+    const QString page(10000, QLatin1Char('x'));
+    {
+        ExtendedStatisticsWindow window(g, settings);
+        window.show();
+        QApplication::processEvents();
+        const int width = window.width();
+        auto* distance = window.findChild<QLineEdit*>(QStringLiteral("txtDistance"));
+        QApplication::clipboard()->setText(page);
+        distance->setFocus();
+        distance->paste();
+        QApplication::processEvents();
+
+        const auto* problem = window.findChild<QLabel*>(QStringLiteral("lblProblem"));
+        EXPECT_TRUE(problem->isVisible());
+        EXPECT_TRUE(problem->text().contains(QStringLiteral("is not a number"))) << problem->text().toStdString();
+        EXPECT_EQ(window.width(), width);
+        EXPECT_LE(problem->width(), window.width());
+        EXPECT_LE(distance->text().size(), 32);
+        EXPECT_FALSE(distance->text().isEmpty());
+    }
+    // A page kept by an older run is cut to the box's length too.
+    settings.setValue(QStringLiteral("ExtendedStatistics/distance"), page);
+    ExtendedStatisticsWindow again(g, settings);
+    again.show();
+    QApplication::processEvents();
+    EXPECT_LE(again.width(), 1000);
+    EXPECT_LE(again.findChild<QLineEdit*>(QStringLiteral("txtDistance"))->text().size(), 32);
 }
 
 } // namespace

@@ -283,6 +283,13 @@ TEST_F(MainWindowTest, SaveBmpWritesTheSurfacesPictureAsABitmapWhateverTheName)
     const QImage& picture = window.targetSurface().canvas().image();
     EXPECT_EQ(written.size(), picture.size());
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32));
+    // The resolution the target is drawn at: at 96 dots per inch 357 pixels for its 5364
+    // display units, 95.84 per inch (not the screen's 96).
+    const auto& canvas = window.targetSurface().canvas();
+    const double perInch = picture.width() / (canvas.width() / 1440);
+    EXPECT_EQ(written.dotsPerMeterX(), qRound(perInch / 0.0254));
+    EXPECT_EQ(written.dotsPerMeterY(), qRound(picture.height() / (canvas.height() / 1440) / 0.0254));
+    EXPECT_NE(written.dotsPerMeterX(), qRound(window.logicalDpiX() / 0.0254));
     EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -310,6 +310,40 @@ TEST(ImageCanvas, SavesA24BitBitmapThatReadsBackTheSame)
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), canvas.image());
 }
 
+TEST(ImageCanvas, TheBitmapStatesTheResolutionItIsDrawnAt)
+{
+    const auto stated = [](const std::string& bytes, size_t at) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes.at(at + i))) << (8 * i);
+        }
+        return value;
+    };
+    const struct {
+        const char* name;
+        double scaleWidth, scaleHeight;
+        QSize pixels;
+        double ratio;
+        uint32_t perMetreX, perMetreY; // pixels over (display units / 1440) inches, per 0.0254 m
+    } cases[] = {
+        {"96 dots per inch", 2250, 2250, QSize(150, 150), 1, 3780, 3780},
+        {"the main window's target: 357 pixels for 5364 units", 5364, 5364, QSize(357, 357), 1, 3773, 3773},
+        {"two device pixels per pixel", 5364, 5364, QSize(357, 357), 2, 7546, 7546},
+        {"X and Y apart", 2250, 1500, QSize(150, 150), 1, 3780, 5669},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const ImageCanvas canvas(c.scaleWidth, c.scaleHeight, c.pixels, c.ratio);
+        const std::string path = dir.file("t.bmp");
+        std::string error;
+        ASSERT_TRUE(canvas.saveBmp(path, error)) << error;
+        const std::string bytes = testing::TempDir::read(path);
+        EXPECT_EQ(stated(bytes, 38), c.perMetreX);
+        EXPECT_EQ(stated(bytes, 42), c.perMetreY);
+    }
+}
+
 TEST(ImageCanvas, SaveIntoAMissingFolderFailsWithAMessage)
 {
     testing::TempDir dir;
