@@ -103,10 +103,10 @@ std::string megabytes(unsigned long long bytes)
 }
 
 // Decodes an uncompressed 24- or 32-bit bitmap that checkBitmapHead accepted, reading its
-// rows in blocks straight into the image: the file is never held whole. A 24-bit file's
-// rows are already the rows of a Format_BGR888 picture, padding included, so they are
-// read where they belong and only put in order; a 32-bit file's rows are decoded to
-// Format_RGB32 as Qt's reader does.
+// rows in blocks that stay in the processor's cache and putting each in its line: the file
+// is never held whole. A 24-bit file's rows are already the lines of a Format_BGR888
+// picture, padding included, and are copied as they are (the fresh picture is written
+// once); a 32-bit file's rows are decoded to Format_RGB32 as Qt's reader does.
 bool readPlainRgb(int fd, const BitmapInfo& info, QImage& image, std::string& reason, ScanLoadControl* control)
 {
     const bool asStored = info.bitsPerPixel == 24;
@@ -118,19 +118,12 @@ bool readPlainRgb(int fd, const BitmapInfo& info, QImage& image, std::string& re
     const auto rowBytes = static_cast<std::size_t>(bitmapRowBytes(info));
     const auto lineBytes = static_cast<std::size_t>(image.bytesPerLine());
     uchar* const bits = image.bits();
-    // A block of rows that stays in the processor's cache while it is put in order.
     const std::size_t blockRows = std::max<std::size_t>(1, (std::size_t{256} << 10) / rowBytes);
-    std::vector<unsigned char> block(asStored ? 0 : blockRows * rowBytes);
-    std::vector<unsigned char> spare(asStored ? rowBytes : 0);
+    std::vector<unsigned char> block(blockRows * rowBytes);
     auto offset = static_cast<long long>(info.pixelOffset);
     for (int row = 0; row < info.height;) {
         const std::size_t rows = std::min(blockRows, static_cast<std::size_t>(info.height - row));
-        // The lines of the picture that these stored rows become: from first on, in the
-        // file's order when it stores the top row first, else the other way round.
-        const int first = info.topDown ? row : info.height - row - static_cast<int>(rows);
-        char* into = asStored ? reinterpret_cast<char*>(bits + static_cast<std::size_t>(first) * lineBytes)
-                              : reinterpret_cast<char*>(block.data());
-        const long long got = readAt(fd, into, rows * rowBytes, offset, reason, control);
+        const long long got = readAt(fd, reinterpret_cast<char*>(block.data()), rows * rowBytes, offset, reason, control);
         if (got < 0) {
             return false;
         }
@@ -141,21 +134,14 @@ bool readPlainRgb(int fd, const BitmapInfo& info, QImage& image, std::string& re
                      " bytes and has " + std::to_string(offset + got);
             return false;
         }
-        if (asStored) {
-            if (!info.topDown) {
-                for (std::size_t i = 0; i < rows / 2; ++i) {
-                    unsigned char* a = reinterpret_cast<unsigned char*>(into) + i * lineBytes;
-                    unsigned char* b = reinterpret_cast<unsigned char*>(into) + (rows - 1 - i) * lineBytes;
-                    std::memcpy(spare.data(), a, rowBytes);
-                    std::memcpy(a, b, rowBytes);
-                    std::memcpy(b, spare.data(), rowBytes);
-                }
-            }
-        } else {
-            for (std::size_t i = 0; i < rows; ++i) {
-                const int line = info.topDown ? row + static_cast<int>(i) : info.height - 1 - row - static_cast<int>(i);
+        for (std::size_t i = 0; i < rows; ++i) {
+            const int line = info.topDown ? row + static_cast<int>(i) : info.height - 1 - row - static_cast<int>(i);
+            uchar* into = bits + static_cast<std::size_t>(line) * lineBytes;
+            if (asStored) {
+                std::memcpy(into, block.data() + i * rowBytes, rowBytes);
+            } else {
                 decodeRgbRow(block.data() + i * rowBytes, info.width, info.bitsPerPixel,
-                             reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(line) * lineBytes));
+                             reinterpret_cast<std::uint32_t*>(into));
             }
         }
         row += static_cast<int>(rows);

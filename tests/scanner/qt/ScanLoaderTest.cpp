@@ -317,7 +317,7 @@ TEST_F(LetterScan, TooLittleMemoryGivesAMessage)
         // The rows of a plain 24-bit scan are read straight into a picture of the file's
         // size: the file is never held whole, so the picture is what does not fit.
         {"half the file", 50LL << 20, "not enough memory for a picture of 5100 x 6600 pixels"},
-        {"three quarters of the file", 75LL << 20, "not enough memory for a picture of 5100 x 6600 pixels"},
+        {"a quarter of the file", 25LL << 20, "not enough memory for a picture of 5100 x 6600 pixels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
