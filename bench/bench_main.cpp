@@ -132,7 +132,8 @@ void printScanMemory(const std::map<std::string, double>& counters)
         const char* what;
     } claims[] = {
         {"phone", "open phone JPEG, turned"},
-        {"tinyjpeg", "open JPEG claiming 16000^2"},
+        {"tinyjpeg", "open progressive JPEG 16000^2"},
+        {"baseline", "open cut baseline JPEG 16000^2"},
         {"tiff", "open TIFF claiming 16000^2"},
     };
     for (const auto& claim : claims) {

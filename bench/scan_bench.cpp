@@ -148,12 +148,14 @@ void BM_ScanOpenPeakMemory(benchmark::State& state)
     const std::string phone =
         writeBenchFile("phone.jpg", quillrow::testing::withOrientation(encoded(photoLike(4032, 3024), "jpeg"), 6));
     const std::string tinyJpeg = writeBenchFile("tiny.jpg", quillrow::testing::tinyHugeJpeg(16000, 16000, true));
+    const std::string baseline = writeBenchFile("baseline.jpg", quillrow::testing::tinyHugeJpeg(16000, 16000, false));
     const std::string tiff = writeBenchFile("huge.tif", quillrow::testing::hugeDeflatedTiff(16000, 16000));
     for (auto _ : state) {
         measureOpen(state, "letter", letterScanFile());
         measureOpen(state, "png", png);
         measureOpen(state, "phone", phone);
         measureOpen(state, "tinyjpeg", tinyJpeg);
+        measureOpen(state, "baseline", baseline);
         if (QImageReader::supportedImageFormats().contains("tiff")) {
             measureOpen(state, "tiff", tiff);
         }
