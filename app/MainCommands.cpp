@@ -81,6 +81,9 @@ void MainCommands::open()
 
 void MainCommands::openFile(const std::string& name)
 {
+    const bool failedBefore = m_.mOpenFailed;
+    std::string fileBefore = g_.gFileName;
+    std::string dialogNameBefore = controls_.dialogFileName;
     m_.mOpenFailed = false;
     m_.mShotsInFile = 0;
     g_.gFileName.clear();
@@ -91,8 +94,15 @@ void MainCommands::openFile(const std::string& name)
         ui_.messageBox("No File To Open!", "", MessageIcon::Exclamation);
     } else if (isScanName(name)) {
         // A scanned target: its shots come from the Shot Scanner. An image that cannot
-        // be read starts no visit, and the group held before stays held.
+        // be read starts no visit, and the group held before stays held; a load that the
+        // person cancelled leaves it as if Open had not been chosen.
         if (const std::optional<std::string> error = ui_.loadScan(name)) {
+            if (error->empty()) {
+                m_.mOpenFailed = failedBefore;
+                g_.gFileName = std::move(fileBefore);
+                controls_.dialogFileName = std::move(dialogNameBefore);
+                return;
+            }
             ui_.messageBox(*error, "", MessageIcon::Exclamation);
             m_.mOpenFailed = true;
             return;

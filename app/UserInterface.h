@@ -66,7 +66,8 @@ public:
     virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
 
     // Reads a scanned image for the next Shot Scanner visit and keeps it for that visit.
-    // Nothing when it could be read; else a message naming the file and the reason.
+    // Nothing when it could be read; else a message naming the file and the reason, or an
+    // empty one when the person cancelled the reading (there is nothing to tell them).
     virtual std::optional<std::string> loadScan(const std::string& path) = 0;
     // Shows the Shot Scanner for one visit, blocking every other window, and returns once
     // the visit has ended (Done or the close box). The window reports to commands.

@@ -86,7 +86,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            // A benchmark run once has no median: its one run stands for it.
+            const bool single = runs.size() == 1 && run.run_type == Run::RT_Iteration;
+            if (single || (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")) {
                 Figure& figure = medians[run.run_name.function_name];
                 figure.realSeconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
                 for (const auto& [name, counter] : run.counters) {
@@ -113,6 +115,54 @@ std::string milliseconds(double seconds)
     return text;
 }
 
+double counter(const std::map<std::string, double>& counters, const std::string& name)
+{
+    const auto it = counters.find(name);
+    return it == counters.end() ? -1 : it->second;
+}
+
+// The peak memory of each open above the empty program, against its yardstick.
+void printScanMemory(const std::map<std::string, double>& counters)
+{
+    char figure[48];
+    char reference[48];
+    const auto peakOf = [&](const std::string& label) { return counter(counters, label + "_peak_MB"); };
+    if (const double peak = peakOf("letter"); peak >= 0) {
+        const double file = counter(counters, "letter_file_MB");
+        std::snprintf(figure, sizeof figure, "%.1f MB added", peak);
+        std::snprintf(reference, sizeof reference, "file %.1f MB", file);
+        printRow("open letter scan, memory", figure, reference, peak / file, "<= 1.05 x", peak <= 1.05 * file);
+    }
+    if (const double peak = peakOf("png"); peak >= 0) {
+        const double picture = counter(counters, "png_picture_MB");
+        std::snprintf(figure, sizeof figure, "%.1f MB added", peak);
+        std::snprintf(reference, sizeof reference, "picture %.1f MB", picture);
+        printRow("open PNG 4000x3000, memory", figure, reference, peak / picture, "<= 1.1 x", peak <= 1.1 * picture);
+    }
+    // Any open: its peak within 1.25 times the picture (decoded, or claimed when refused) and 64 MB.
+    const struct {
+        const char* label;
+        const char* what;
+    } claims[] = {
+        {"phone", "open phone JPEG, turned"},
+        {"tinyjpeg", "open progressive JPEG 16000^2"},
+        {"baseline", "open cut baseline JPEG 16000^2"},
+        {"tiff", "open TIFF claiming 16000^2"},
+    };
+    for (const auto& claim : claims) {
+        const double peak = peakOf(claim.label);
+        if (peak < 0) {
+            continue;
+        }
+        const double picture = counter(counters, std::string(claim.label) + "_picture_MB");
+        const double bound = 1.25 * picture + 64;
+        std::snprintf(figure, sizeof figure, "%.1f MB peak, %s", peak,
+                      counter(counters, std::string(claim.label) + "_opened") > 0 ? "opened" : "refused");
+        std::snprintf(reference, sizeof reference, "1.25 x %.0f + 64 MB", picture);
+        printRow(claim.what, figure, reference, peak / bound, "<= 1 x", peak <= bound);
+    }
+}
+
 void printSummary(const std::map<std::string, SummaryReporter::Figure>& medians)
 {
     const auto find = [&medians](const char* name) -> const SummaryReporter::Figure* {
@@ -126,21 +176,15 @@ void printSummary(const std::map<std::string, SummaryReporter::Figure>& medians)
         printRow("start to first paint", milliseconds(quillrow->realSeconds),
                  "bare window " + milliseconds(bare->realSeconds), ratio, "<= 1.25 x", ratio <= 1.25);
     }
-    if (const auto *open = find("BM_OpenLetterScanToPaintedScanner"), *read = find("BM_ReadFileBytes");
-        open && read) {
-        const double ratio = open->realSeconds / read->realSeconds;
-        printRow("open letter scan, painted", milliseconds(open->realSeconds),
-                 "read bytes " + milliseconds(read->realSeconds), ratio, "<= 5 x", ratio <= 5);
-        const auto peak = open->counters.find("peak_above_empty_MB");
-        const auto file = open->counters.find("file_MB");
-        if (peak != open->counters.end() && file != open->counters.end()) {
-            const double memoryRatio = peak->second / file->second;
-            char figure[32];
-            char reference[32];
-            std::snprintf(figure, sizeof figure, "%.1f MB peak", peak->second);
-            std::snprintf(reference, sizeof reference, "file %.1f MB", file->second);
-            printRow("open letter scan, memory", figure, reference, memoryRatio, "<= 1.5 x", memoryRatio <= 1.5);
-        }
+    if (const auto* scan = find("BM_OpenLetterScanAgainstRead")) {
+        const double open = counter(scan->counters, "open_cpu_ms") / 1e3;
+        const double read = counter(scan->counters, "read_cpu_ms") / 1e3;
+        const double ratio = open / read;
+        printRow("open letter scan, painted (CPU)", milliseconds(open), "read bytes " + milliseconds(read), ratio,
+                 "<= 1.25 x", ratio <= 1.25);
+    }
+    if (const auto* memory = find("BM_ScanOpenPeakMemory")) {
+        printScanMemory(memory->counters);
     }
     if (const auto* report = find("BM_Report1000Files")) {
         const auto rate = report->counters.find("files_per_second");

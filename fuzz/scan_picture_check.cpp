@@ -1,6 +1,10 @@
 // The checks of PNG and JPEG scans: a picture they accept starts as its kind does and holds
 // its end; a part of an accepted file that stops before its end is refused; a refused
-// file gets a reason.
+// file gets a reason; and reading the open file a few bytes at a time gives the same
+// answer as reading it whole.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const quillrow::ScanContent content = quillrow::scanContentOf(bytes);
     require(content != quillrow::ScanContent::Png || size >= 8);
 
-    if (const auto refused = quillrow::checkPng(bytes)) {
-        require(!refused->empty());
+    // The file as the loader reads it: open, in blocks (small ones, to cross their edges).
+    const int fd = ::open(quillrow::fuzz::memoryFile(data, size).c_str(), O_RDONLY | O_CLOEXEC);
+    require(fd >= 0);
+    quillrow::ScanBytesInFile file(fd, size);
+    const std::size_t block = 1 + (size > 0 ? data[size - 1] % 23 : 0);
+
+    const auto png = quillrow::checkPng(bytes);
+    require(quillrow::checkPng(file, block) == png);
+    if (png) {
+        require(!png->empty());
     } else {
         require(content == quillrow::ScanContent::Png);
         // Signature, header chunk, end chunk at the least; and the end chunk is there.
@@ -29,14 +41,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(quillrow::checkPng(bytes.substr(0, end)).has_value());
     }
 
-    if (const auto refused = quillrow::checkJpeg(bytes)) {
-        require(!refused->empty());
+    quillrow::JpegLayout layout;
+    const auto jpeg = quillrow::checkJpeg(bytes);
+    require(quillrow::checkJpeg(file, &layout, block) == jpeg);
+    if (jpeg) {
+        require(!jpeg->empty());
     } else {
         require(size >= 4 && data[0] == 0xFF && data[1] == 0xD8);
+        require(layout.width > 0 && layout.height > 0 && layout.components > 0);
+        require(!layout.scanStarts.empty() &&
+                layout.scanStarts.size() <= static_cast<std::size_t>(quillrow::kMaxJpegScans));
+        for (const std::uint64_t start : layout.scanStarts) {
+            require(start + 1 < size && data[start] == 0xFF && data[start + 1] == 0xDA);
+        }
         // Whatever stops before the first end mark's bytes stops before the end mark.
         const std::size_t end = bytes.find("\xff\xd9");
         require(end != std::string_view::npos);
         require(quillrow::checkJpeg(bytes.substr(0, end)).has_value());
     }
+
+    if (content == quillrow::ScanContent::Tiff) {
+        if (const auto tiff = quillrow::readTiffLayout(file)) {
+            require(tiff->width > 0 && tiff->height > 0);
+        }
+    }
+    ::close(fd);
     return 0;
 }

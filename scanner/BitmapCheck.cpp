@@ -108,8 +108,10 @@ std::string badIndex(int x, int y, unsigned index, int colours)
            std::to_string(index) + " of a palette of " + std::to_string(colours);
 }
 
-// Uncompressed rows of 1, 4 or 8 bits per pixel: every index within the palette.
-std::optional<std::string> checkIndexes(std::string_view pixels, const BitmapInfo& info, std::size_t rowBytes)
+// Uncompressed rows of 1, 4 or 8 bits per pixel, the stored rows from firstRow on that
+// pixels holds: every index within the palette.
+std::optional<std::string> checkIndexes(std::string_view pixels, const BitmapInfo& info, std::size_t rowBytes,
+                                        int firstRow = 0)
 {
     const int bits = info.bitsPerPixel;
     const unsigned colours = static_cast<unsigned>(info.paletteColours);
@@ -117,8 +119,10 @@ std::optional<std::string> checkIndexes(std::string_view pixels, const BitmapInf
         return std::nullopt;
     }
     const unsigned mask = (1u << bits) - 1;
-    for (int row = 0; row < info.height; ++row) {
-        const std::string_view line = pixels.substr(static_cast<std::size_t>(row) * rowBytes, rowBytes);
+    const int lastRow = std::min<int>(info.height, firstRow + static_cast<int>(pixels.size() / rowBytes));
+    for (int row = firstRow; row < lastRow; ++row) {
+        const std::string_view line =
+            pixels.substr(static_cast<std::size_t>(row - firstRow) * rowBytes, rowBytes);
         for (int x = 0; x < info.width; ++x) {
             const auto bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(bits);
             const unsigned byte = static_cast<unsigned char>(line[bit / 8]);
@@ -365,6 +369,34 @@ bool bitmapHeadIsWholeCheck(const BitmapInfo& info)
 {
     return info.compression != BitmapCompression::Rle8 && info.compression != BitmapCompression::Rle4 &&
            info.bitsPerPixel > 8;
+}
+
+std::optional<std::string> checkBitmapIndexes(ScanBytes& file, const BitmapInfo& info)
+{
+    if (info.bitsPerPixel > 8 || static_cast<unsigned>(info.paletteColours) >= (1u << info.bitsPerPixel)) {
+        return std::nullopt;
+    }
+    const auto rowBytes = static_cast<std::size_t>(bitmapRowBytes(info));
+    const std::size_t blockRows = std::max<std::size_t>(1, (std::size_t{256} << 10) / rowBytes);
+    std::string block(blockRows * rowBytes, '\0');
+    for (int row = 0; row < info.height;) {
+        const std::size_t rows = std::min(blockRows, static_cast<std::size_t>(info.height - row));
+        std::string reason;
+        const long long got =
+            file.readAt(block.data(), rows * rowBytes, info.pixelOffset + static_cast<std::uint64_t>(row) * rowBytes, reason);
+        if (got < 0) {
+            return reason;
+        }
+        if (static_cast<std::size_t>(got) < rows * rowBytes) {
+            return cutShort(info.pixelOffset + rowBytes * static_cast<std::uint64_t>(info.height),
+                            info.pixelOffset + static_cast<std::uint64_t>(row) * rowBytes + static_cast<std::uint64_t>(got));
+        }
+        if (auto problem = checkIndexes(std::string_view(block.data(), rows * rowBytes), info, rowBytes, row)) {
+            return problem;
+        }
+        row += static_cast<int>(rows);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> checkBitmap(std::string_view bytes, BitmapInfo& info)

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "scanner/ScanImageCheck.h"
+
 namespace quillrow {
 
 // No side of a scanned target is longer than this many pixels.
@@ -50,6 +52,11 @@ inline constexpr std::size_t kBitmapHeadBytes = 256;
 // whole check: checkBitmap would look at no pixel.
 std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t fileSize, BitmapInfo& info);
 bool bitmapHeadIsWholeCheck(const BitmapInfo& info);
+
+// The rest of checkBitmap for an uncompressed bitmap of 1, 4 or 8 bits per pixel that
+// checkBitmapHead accepted: every palette index within the palette. Reads the rows from
+// file a block at a time.
+std::optional<std::string> checkBitmapIndexes(ScanBytes& file, const BitmapInfo& info);
 
 // Bytes of one stored row of an uncompressed bitmap: its pixels padded to 4 bytes.
 inline std::uint64_t bitmapRowBytes(const BitmapInfo& info)

@@ -1,6 +1,12 @@
 #include "scanner/ScanImageCheck.h"
 
-#include <cstdint>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "files/RegularFile.h"
 
 namespace quillrow {
 
@@ -8,22 +14,7 @@ namespace {
 
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
-std::uint32_t byteAt(std::string_view bytes, std::size_t at)
-{
-    return static_cast<unsigned char>(bytes[at]);
-}
-
-std::uint32_t bigEndian16(std::string_view bytes, std::size_t at)
-{
-    return byteAt(bytes, at) << 8 | byteAt(bytes, at + 1);
-}
-
-std::uint32_t bigEndian32(std::string_view bytes, std::size_t at)
-{
-    return bigEndian16(bytes, at) << 16 | bigEndian16(bytes, at + 2);
-}
-
-std::string cutShort(std::size_t needed, std::size_t has)
+std::string cutShort(std::uint64_t needed, std::uint64_t has)
 {
     return "the file is cut short: it needs at least " + std::to_string(needed) + " bytes and has " +
            std::to_string(has);
@@ -31,7 +22,391 @@ std::string cutShort(std::size_t needed, std::size_t has)
 
 constexpr const char* kNoEnd = "the file is cut short: the picture's data stops before its end";
 
+// A window of the file, moved along as the checks read on: bytes are asked for by their
+// offset in the file, and only the window is held.
+class Window {
+public:
+    Window(ScanBytes& file, std::size_t blockBytes)
+        : file_(file), size_(file.size()), block_(std::max<std::size_t>(blockBytes, 16))
+    {}
+
+    std::uint64_t size() const { return size_; }
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+
+    // Whether the count bytes from at on are in the file; they are then in the window.
+    bool have(std::uint64_t at, std::size_t count)
+    {
+        if (at >= start_ && at + count <= start_ + held_) {
+            return true;
+        }
+        if (failed() || at > size_ || size_ - at < count) {
+            return false;
+        }
+        bytes_.resize(block_);
+        const long long got = file_.readAt(bytes_.data(), std::min<std::uint64_t>(block_, size_ - at), at, failure_);
+        if (got < 0) {
+            held_ = 0;
+            if (failure_.empty()) {
+                failure_ = "the file cannot be read";
+            }
+            return false;
+        }
+        start_ = at;
+        held_ = static_cast<std::size_t>(got);
+        if (held_ < std::min<std::uint64_t>(block_, size_ - at)) {
+            size_ = at + held_; // the file shrank: judge what is there
+        }
+        return count <= held_;
+    }
+
+    // A byte that have() has made sure of.
+    std::uint32_t byte(std::uint64_t at) const { return static_cast<unsigned char>(bytes_[at - start_]); }
+    std::uint32_t bigEndian16(std::uint64_t at) const { return byte(at) << 8 | byte(at + 1); }
+    std::uint32_t bigEndian32(std::uint64_t at) const { return bigEndian16(at) << 16 | bigEndian16(at + 2); }
+    std::string_view text(std::uint64_t at, std::size_t count) const
+    {
+        return {bytes_.data() + (at - start_), count};
+    }
+
+    // The offset of the next 0xFF byte from at on (size() when there is none), reading on
+    // a block at a time.
+    std::uint64_t nextFF(std::uint64_t at)
+    {
+        while (have(at, 1)) {
+            const char* from = bytes_.data() + (at - start_);
+            const auto* found = static_cast<const char*>(std::memchr(from, 0xFF, start_ + held_ - at));
+            if (found != nullptr) {
+                return at + static_cast<std::uint64_t>(found - from);
+            }
+            at = start_ + held_;
+        }
+        return size_;
+    }
+
+private:
+    ScanBytes& file_;
+    std::uint64_t size_;
+    std::size_t block_;
+    std::vector<char> bytes_;
+    std::uint64_t start_ = 0;
+    std::size_t held_ = 0;
+    std::string failure_;
+};
+
+std::optional<std::string> walkPng(Window& file)
+{
+    if (!file.have(0, kPngSignature.size()) || file.text(0, kPngSignature.size()) != kPngSignature) {
+        return "not a PNG picture (it does not start with the PNG signature)";
+    }
+    // Each chunk: its data's length, its type, the data, a checksum.
+    constexpr std::uint64_t kChunkFrame = 12;
+    constexpr std::uint32_t kLongestChunk = 0x7FFFFFFF;
+    std::uint64_t at = kPngSignature.size();
+    bool first = true;
+    while (true) {
+        if (!file.have(at, kChunkFrame)) {
+            return at >= file.size() ? std::string(kNoEnd) : cutShort(at + kChunkFrame, file.size());
+        }
+        const std::uint32_t length = file.bigEndian32(at);
+        const std::string type(file.text(at + 4, 4));
+        if (length > kLongestChunk) {
+            return "the PNG data is damaged: a chunk claims " + std::to_string(length) + " bytes";
+        }
+        if (file.size() - at - kChunkFrame < length) {
+            return cutShort(at + kChunkFrame + length, file.size());
+        }
+        if (first) {
+            if (type != "IHDR" || length != 13 || !file.have(at + 8, 8)) {
+                return std::string("the PNG data is damaged: it does not start with its header");
+            }
+            const std::uint32_t width = file.bigEndian32(at + 8);
+            const std::uint32_t height = file.bigEndian32(at + 12);
+            if (width == 0 || height == 0) {
+                return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+            }
+            first = false;
+        }
+        at += kChunkFrame + length;
+        if (type == "IEND") {
+            return std::nullopt;
+        }
+    }
+}
+
+std::string damagedAt(std::uint64_t at)
+{
+    return "the JPEG data is damaged at byte " + std::to_string(at);
+}
+
+struct JpegComponent {
+    std::uint32_t horizontal = 1; // sampling factors
+    std::uint32_t vertical = 1;
+};
+
+std::uint64_t roundUp(std::uint64_t value, std::uint64_t step)
+{
+    return (value + step - 1) / step * step;
+}
+
+// The coefficients of the whole picture, laid out as a decoder lays them: each component
+// in 8 x 8 blocks, padded to whole groups of its sampling factors.
+std::uint64_t coefficientBytes(std::uint64_t width, std::uint64_t height, const std::vector<JpegComponent>& components)
+{
+    std::uint32_t maxH = 1;
+    std::uint32_t maxV = 1;
+    for (const JpegComponent& c : components) {
+        maxH = std::max(maxH, c.horizontal);
+        maxV = std::max(maxV, c.vertical);
+    }
+    std::uint64_t bytes = 0;
+    for (const JpegComponent& c : components) {
+        const std::uint64_t across = roundUp((width * c.horizontal + maxH * 8 - 1) / (maxH * 8), c.horizontal);
+        const std::uint64_t down = roundUp((height * c.vertical + maxV * 8 - 1) / (maxV * 8), c.vertical);
+        bytes += across * down * 128;
+    }
+    return bytes;
+}
+
+std::optional<std::string> walkJpeg(Window& file, JpegLayout& layout)
+{
+    if (!file.have(0, 2) || file.byte(0) != 0xFF || file.byte(1) != 0xD8) {
+        return "not a JPEG picture (it does not start with the JPEG start mark)";
+    }
+    bool frame = false;
+    std::vector<JpegComponent> components;
+    std::uint64_t at = 2;
+    while (true) {
+        // A marker: 0xFF (maybe several, as fill), then its code.
+        while (file.have(at, 2) && file.byte(at) == 0xFF && file.byte(at + 1) == 0xFF) {
+            ++at;
+        }
+        if (!file.have(at, 2)) {
+            return std::string(kNoEnd);
+        }
+        if (file.byte(at) != 0xFF) {
+            return damagedAt(at);
+        }
+        const std::uint64_t markerAt = at;
+        const std::uint32_t code = file.byte(at + 1);
+        at += 2;
+        if (code == 0xD9) { // the end mark
+            if (!frame) {
+                return std::string("the JPEG data is damaged: it holds no picture");
+            }
+            return std::nullopt;
+        }
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
+            continue; // marks without a segment
+        }
+        if (code == 0xD8 || code == 0x00) {
+            return damagedAt(at - 2);
+        }
+        if (!file.have(at, 2)) {
+            return std::string(kNoEnd);
+        }
+        const std::uint32_t length = file.bigEndian16(at);
+        if (length < 2) {
+            return damagedAt(at);
+        }
+        if (file.size() - at < length) {
+            return cutShort(at + length, file.size());
+        }
+        // Frame headers: every SOFn, which leaves out 0xC4 (tables), 0xC8 and 0xCC.
+        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+            if (length < 8 || !file.have(at, 8)) {
+                return damagedAt(at);
+            }
+            const std::uint32_t height = file.bigEndian16(at + 3);
+            const std::uint32_t width = file.bigEndian16(at + 5);
+            if (width == 0 || height == 0) {
+                return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+            }
+            const std::uint32_t count = file.byte(at + 7);
+            if (count == 0 || length < 8 + 3 * count || !file.have(at + 8, 3 * count)) {
+                return damagedAt(at);
+            }
+            components.clear();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t sampling = file.byte(at + 9 + 3 * i);
+                const JpegComponent component{sampling >> 4, sampling & 15};
+                if (component.horizontal == 0 || component.vertical == 0) {
+                    return damagedAt(at + 9 + 3 * i);
+                }
+                components.push_back(component);
+            }
+            layout.width = static_cast<int>(width);
+            layout.height = static_cast<int>(height);
+            layout.components = static_cast<int>(count);
+            layout.progressive = code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
+            frame = true;
+        }
+        if (code == 0xDA) {
+            if (!frame) {
+                return damagedAt(at + length);
+            }
+            if (layout.scanStarts.size() == static_cast<std::size_t>(kMaxJpegScans)) {
+                return "the JPEG picture has more than " + std::to_string(kMaxJpegScans) +
+                       " scans (cameras and scanners write about ten)";
+            }
+            if (layout.scanStarts.empty()) {
+                // A first scan of fewer than all components: the others come in scans of
+                // their own, and the decoder holds the whole picture's coefficients.
+                const bool separate = !file.have(at + 2, 1) || file.byte(at + 2) < components.size();
+                if (layout.progressive || separate) {
+                    layout.decoderBytes = coefficientBytes(static_cast<std::uint64_t>(layout.width),
+                                                           static_cast<std::uint64_t>(layout.height), components);
+                }
+            }
+            layout.scanStarts.push_back(markerAt);
+        }
+        at += length;
+        if (code == 0xDA) {
+            // The compressed data runs to the next marker: a 0xFF that is not followed by
+            // 0x00 (a stuffed byte), a restart mark or another 0xFF.
+            while (true) {
+                at = file.nextFF(at);
+                if (!file.have(at, 2)) {
+                    return std::string(kNoEnd);
+                }
+                const std::uint32_t next = file.byte(at + 1);
+                if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) {
+                    break;
+                }
+                ++at;
+            }
+        }
+    }
+}
+
+// The first value of a TIFF directory entry of SHORT or LONG numbers.
+std::optional<std::uint64_t> tiffNumber(Window& file, std::uint64_t entry, bool bigEndian)
+{
+    const auto u16 = [&](std::uint64_t at) {
+        return bigEndian ? file.bigEndian16(at) : (file.byte(at) | file.byte(at + 1) << 8);
+    };
+    const auto u32 = [&](std::uint64_t at) {
+        return bigEndian ? file.bigEndian32(at) : (u16(at) | u16(at + 2) << 16);
+    };
+    const std::uint32_t type = u16(entry + 2);
+    const std::uint32_t count = u32(entry + 4);
+    if (count == 0 || (type != 3 && type != 4)) {
+        return std::nullopt;
+    }
+    const std::uint32_t size = type == 3 ? 2 : 4;
+    if (std::uint64_t{count} * size <= 4) {
+        return type == 3 ? u16(entry + 8) : u32(entry + 8);
+    }
+    const std::uint64_t at = u32(entry + 8);
+    if (!file.have(at, size)) {
+        return std::nullopt;
+    }
+    return type == 3 ? u16(at) : u32(at);
+}
+
 } // namespace
+
+std::optional<TiffLayout> readTiffLayout(ScanBytes& bytes)
+{
+    Window file(bytes, 4096);
+    if (!file.have(0, 8)) {
+        return std::nullopt;
+    }
+    const bool bigEndian = file.byte(0) == 'M';
+    const auto u16 = [&](std::uint64_t at) {
+        return bigEndian ? file.bigEndian16(at) : (file.byte(at) | file.byte(at + 1) << 8);
+    };
+    const std::uint64_t directory =
+        bigEndian ? file.bigEndian32(4) : (u16(4) | static_cast<std::uint64_t>(u16(6)) << 16);
+    if (!file.have(directory, 2)) {
+        return std::nullopt;
+    }
+    const std::uint32_t entries = u16(directory);
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t bits = 1;
+    std::uint64_t compression = 1;
+    std::uint64_t samples = 1;
+    std::uint64_t rowsPerStrip = ~std::uint64_t{0};
+    std::uint64_t tileWidth = 0;
+    std::uint64_t tileLength = 0;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::uint64_t entry = directory + 2 + 12 * std::uint64_t{i};
+        if (!file.have(entry, 12)) {
+            return std::nullopt;
+        }
+        const std::uint32_t tag = u16(entry);
+        std::uint64_t* field = nullptr;
+        switch (tag) {
+        case 256: field = &width; break;
+        case 257: field = &height; break;
+        case 258: field = &bits; break;
+        case 259: field = &compression; break;
+        case 277: field = &samples; break;
+        case 278: field = &rowsPerStrip; break;
+        case 322: field = &tileWidth; break;
+        case 323: field = &tileLength; break;
+        default: continue;
+        }
+        if (const auto value = tiffNumber(file, entry, bigEndian)) {
+            *field = *value;
+        }
+        if (!file.have(entry, 12)) {
+            return std::nullopt;
+        }
+    }
+    if (file.failed() || width == 0 || height == 0) {
+        return std::nullopt;
+    }
+    TiffLayout layout;
+    layout.width = width;
+    layout.height = height;
+    // Values from a hostile file stay far below what overflows: 2^32 at most each.
+    const std::uint64_t bitsPerPixel = std::min<std::uint64_t>(bits, 64) * std::min<std::uint64_t>(samples, 16);
+    if (tileWidth > 0 && tileLength > 0) {
+        layout.tiled = true;
+        layout.blockBytes = (tileWidth * bitsPerPixel + 7) / 8 * tileLength;
+    } else {
+        const std::uint64_t rows = std::min(rowsPerStrip, height);
+        // A decoder reads one uncompressed strip of the whole picture in small pieces.
+        layout.blockBytes = compression == 1 && rows == height ? 8192 : (width * bitsPerPixel + 7) / 8 * rows;
+    }
+    return layout;
+}
+
+long long ScanBytesInMemory::readAt(char* into, std::size_t count, std::uint64_t offset, std::string&)
+{
+    if (offset >= bytes_.size()) {
+        return 0;
+    }
+    const std::size_t n = std::min<std::uint64_t>(count, bytes_.size() - offset);
+    std::memcpy(into, bytes_.data() + offset, n);
+    return static_cast<long long>(n);
+}
+
+long long ScanBytesInFile::readAt(char* into, std::size_t count, std::uint64_t offset, std::string& reason)
+{
+    std::size_t got = 0;
+    while (got < count) {
+        if (cancelled_ != nullptr && cancelled_->load()) {
+            reason = kReadingCancelled;
+            return -1;
+        }
+        const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            reason = systemReason(errno);
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
 
 ScanContent scanContentOf(std::string_view head)
 {
@@ -67,121 +442,37 @@ const char* scanContentName(ScanContent content)
     return "unknown";
 }
 
+std::optional<std::string> checkPng(ScanBytes& file, std::size_t blockBytes)
+{
+    Window window(file, blockBytes);
+    auto problem = walkPng(window);
+    return window.failed() ? window.failure() : problem;
+}
+
 std::optional<std::string> checkPng(std::string_view bytes)
 {
-    if (!bytes.starts_with(kPngSignature)) {
-        return "not a PNG picture (it does not start with the PNG signature)";
+    ScanBytesInMemory memory(bytes);
+    return checkPng(memory);
+}
+
+std::optional<std::string> checkJpeg(ScanBytes& file, JpegLayout* layout, std::size_t blockBytes)
+{
+    Window window(file, blockBytes);
+    JpegLayout found;
+    auto problem = walkJpeg(window, found);
+    if (window.failed()) {
+        return window.failure();
     }
-    // Each chunk: its data's length, its type, the data, a checksum.
-    constexpr std::size_t kChunkFrame = 12;
-    constexpr std::uint32_t kLongestChunk = 0x7FFFFFFF;
-    std::size_t at = kPngSignature.size();
-    bool first = true;
-    while (true) {
-        if (bytes.size() - at < kChunkFrame) {
-            return at == bytes.size() ? std::string(kNoEnd) : cutShort(at + kChunkFrame, bytes.size());
-        }
-        const std::uint32_t length = bigEndian32(bytes, at);
-        const std::string_view type = bytes.substr(at + 4, 4);
-        if (length > kLongestChunk) {
-            return "the PNG data is damaged: a chunk claims " + std::to_string(length) + " bytes";
-        }
-        if (bytes.size() - at - kChunkFrame < length) {
-            return cutShort(at + kChunkFrame + length, bytes.size());
-        }
-        if (first) {
-            if (type != "IHDR" || length != 13) {
-                return std::string("the PNG data is damaged: it does not start with its header");
-            }
-            const std::uint32_t width = bigEndian32(bytes, at + 8);
-            const std::uint32_t height = bigEndian32(bytes, at + 12);
-            if (width == 0 || height == 0) {
-                return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
-            }
-            first = false;
-        }
-        at += kChunkFrame + length;
-        if (type == "IEND") {
-            return std::nullopt;
-        }
+    if (!problem && layout != nullptr) {
+        *layout = std::move(found);
     }
+    return problem;
 }
 
 std::optional<std::string> checkJpeg(std::string_view bytes)
 {
-    if (!bytes.starts_with("\xff\xd8")) {
-        return "not a JPEG picture (it does not start with the JPEG start mark)";
-    }
-    bool frame = false;
-    std::size_t at = 2;
-    while (true) {
-        // A marker: 0xFF (maybe several, as fill), then its code.
-        while (at < bytes.size() && byteAt(bytes, at) == 0xFF && at + 1 < bytes.size() &&
-               byteAt(bytes, at + 1) == 0xFF) {
-            ++at;
-        }
-        if (bytes.size() - at < 2) {
-            return std::string(kNoEnd);
-        }
-        if (byteAt(bytes, at) != 0xFF) {
-            return "the JPEG data is damaged at byte " + std::to_string(at);
-        }
-        const std::uint32_t code = byteAt(bytes, at + 1);
-        at += 2;
-        if (code == 0xD9) { // the end mark
-            if (!frame) {
-                return std::string("the JPEG data is damaged: it holds no picture");
-            }
-            return std::nullopt;
-        }
-        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
-            continue; // marks without a segment
-        }
-        if (code == 0xD8 || code == 0x00) {
-            return "the JPEG data is damaged at byte " + std::to_string(at - 2);
-        }
-        if (bytes.size() - at < 2) {
-            return std::string(kNoEnd);
-        }
-        const std::size_t length = bigEndian16(bytes, at);
-        if (length < 2) {
-            return "the JPEG data is damaged at byte " + std::to_string(at);
-        }
-        if (bytes.size() - at < length) {
-            return cutShort(at + length, bytes.size());
-        }
-        // Frame headers: every SOFn, which leaves out 0xC4 (tables), 0xC8 and 0xCC.
-        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
-            if (length < 8) {
-                return "the JPEG data is damaged at byte " + std::to_string(at);
-            }
-            const std::uint32_t height = bigEndian16(bytes, at + 3);
-            const std::uint32_t width = bigEndian16(bytes, at + 5);
-            if (width == 0 || height == 0) {
-                return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
-            }
-            frame = true;
-        }
-        at += length;
-        if (code == 0xDA) {
-            if (!frame) {
-                return "the JPEG data is damaged at byte " + std::to_string(at);
-            }
-            // The compressed data runs to the next marker: a 0xFF that is not followed by
-            // 0x00 (a stuffed byte), a restart mark or another 0xFF.
-            while (at + 1 < bytes.size()) {
-                const std::uint32_t next = byteAt(bytes, at + 1);
-                if (byteAt(bytes, at) == 0xFF && next != 0x00 && next != 0xFF &&
-                    !(next >= 0xD0 && next <= 0xD7)) {
-                    break;
-                }
-                ++at;
-            }
-            if (at + 1 >= bytes.size()) {
-                return std::string(kNoEnd);
-            }
-        }
-    }
+    ScanBytesInMemory memory(bytes);
+    return checkJpeg(memory);
 }
 
 } // namespace quillrow

@@ -1,21 +1,30 @@
 #include "app/qt/QtUserInterface.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QStringList>
+#include <QTimer>
 
 #include "app/qt/BusyPointer.h"
 #include "app/qt/MessageDialog.h"
 #include "app/qt/PrintDialog.h"
 #include "app/qt/PrintOutputWindow.h"
 #include "app/qt/ShotScannerWindow.h"
+#include "files/GroupFile.h"
 #include "scanner/qt/ScanLoader.h"
 #include "view/qt/QtPrinterPage.h"
 
@@ -164,12 +173,75 @@ bool QtUserInterface::askYesNo(const std::string& text, const std::string& title
 
 std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
 {
+    // The scan is read on a thread of its own, so that the windows stay painted and a
+    // long read can be cancelled; the windows take no input meanwhile.
+    ScanLoadControl control;
     LoadedScan loaded;
+    std::mutex guard;
+    std::condition_variable ended;
+    bool finished = false;
+    const auto hasFinished = [&] {
+        const std::lock_guard lock(guard);
+        return finished;
+    };
+    QEventLoop waiting;
+    std::optional<BusyPointer> busy(std::in_place);
+    std::thread reader([&] {
+        try {
+            loaded = quillrow::loadScan(path, &control);
+        } catch (...) {
+            loaded = LoadedScan{QImage(), "Cannot open " + path + ": not enough memory"};
+        }
+        {
+            const std::lock_guard lock(guard);
+            finished = true;
+        }
+        ended.notify_one();
+        QMetaObject::invokeMethod(&waiting, [&waiting] { waiting.quit(); }, Qt::QueuedConnection);
+    });
+
+    // A read that ends within a second shows nothing but the busy pointer, as every other
+    // command does: nothing else runs meanwhile.
     {
-        // A 600-dpi scan takes a while to decode. The pointer comes back before a
-        // message about the scan is shown.
-        const BusyPointer busy;
-        loaded = quillrow::loadScan(path);
+        std::unique_lock lock(guard);
+        ended.wait_for(lock, std::chrono::milliseconds(kScanProgressDelayMs), [&] { return finished; });
+    }
+    if (!hasFinished()) {
+        busy.reset();
+        QProgressDialog progress(dialogParent_);
+        progress.setObjectName(QStringLiteral("dlgOpenScan"));
+        progress.setWindowTitle(QString::fromLatin1(kAppTitle));
+        progress.setLabelText(QStringLiteral("Opening %1...").arg(fromFileName(fileNamePart(path))));
+        progress.setCancelButtonText(QStringLiteral("Cancel"));
+        progress.setRange(0, 100);
+        progress.setMinimumDuration(0);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        progress.setWindowModality(Qt::ApplicationModal);
+        QObject::connect(&progress, &QProgressDialog::canceled, &waiting, [&] {
+            control.cancel();
+            waiting.quit();
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &progress,
+                         [&] { progress.setValue(static_cast<int>(control.progress() * 100)); });
+        poll.start(100);
+        progress.show();
+        if (!hasFinished()) {
+            waiting.exec();
+        }
+        poll.stop();
+        progress.hide();
+        // Cancelled: the reader stops at its next read of the file.
+        if (!hasFinished()) {
+            busy.emplace();
+            waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    reader.join();
+    busy.reset();
+    if (loaded.cancelled) {
+        return std::string();
     }
     if (!loaded.error.empty()) {
         return loaded.error;

@@ -16,6 +16,10 @@ namespace quillrow {
 class PrintOutputWindow;
 class ShotScannerWindow;
 
+// A scan that takes longer than this to read shows a progress dialog, dlgOpenScan, whose
+// Cancel stops the reading.
+inline constexpr int kScanProgressDelayMs = 1000;
+
 // The user interface of the real program: message dialogs, file and print dialogs, and
 // the results window, which lives from its first reference until the user closes it.
 class QtUserInterface : public UserInterface {

@@ -272,6 +272,25 @@ TEST(BitmapCheck, RefusesPixelsOutsideThePaletteOrThePicture)
               std::nullopt);
 }
 
+// Read from the file a block of rows at a time, the palette indexes are judged as whole.
+TEST(BitmapCheck, IndexesReadInBlocksAreJudgedAsWhole)
+{
+    TestBitmap tall{.width = 4000, .height = 200, .bits = 8, .palette = {0x000000, 0xFFFFFF}};
+    for (const int badRow : {-1, 0, 64, 65, 150, 199}) {
+        SCOPED_TRACE(badRow);
+        tall.pixels = std::string(tall.rowBytes() * 200, '\x01');
+        if (badRow >= 0) {
+            tall.pixels[static_cast<std::size_t>(badRow) * tall.rowBytes() + 7] = '\x02';
+        }
+        const std::string bytes = tall.bytes();
+        BitmapInfo info;
+        ASSERT_EQ(checkBitmapHead(bytes.substr(0, kBitmapHeadBytes), bytes.size(), info), std::nullopt);
+        ScanBytesInMemory file(bytes);
+        EXPECT_EQ(checkBitmapIndexes(file, info), check(bytes));
+        EXPECT_EQ(check(bytes).has_value(), badRow >= 0);
+    }
+}
+
 TEST(BitmapCheck, RefusesEveryBitmapCutShortEvenWhenItsHeaderAgrees)
 {
     const std::pair<const char*, std::string> bitmaps[] = {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "scanner/ScanImageCheck.h"
+#include "support/MadeImages.h"
 
 namespace quillrow {
 namespace {
@@ -138,6 +141,117 @@ TEST(CheckJpeg, RefusesDamagedFilesWithTheReason)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkJpeg(c.bytes).value_or("accepted"), c.reason);
+    }
+}
+
+// A source that counts what is asked of it and never hands out more than a block at once.
+class CountingSource : public ScanBytes {
+public:
+    explicit CountingSource(std::string bytes) : bytes_(std::move(bytes)), memory_(bytes_) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    long long readAt(char* into, std::size_t count, std::uint64_t offset, std::string& reason) override
+    {
+        largestRead = std::max(largestRead, count);
+        bytesRead += count;
+        return memory_.readAt(into, count, offset, reason);
+    }
+    std::size_t largestRead = 0;
+    std::uint64_t bytesRead = 0;
+
+private:
+    std::string bytes_;
+    ScanBytesInMemory memory_;
+};
+
+// Whatever the size of the blocks, a check says of a file what it says of the file whole.
+TEST(ScanChecks, ReadInBlocksTheyJudgeAsWhole)
+{
+    std::vector<std::string> files;
+    for (const std::string& whole : {kPng, kJpeg}) {
+        for (std::size_t length = 0; length <= whole.size(); ++length) {
+            files.push_back(whole.substr(0, length));
+        }
+    }
+    for (const std::string& file : files) {
+        for (const std::size_t block : {1, 2, 3, 7, 16, 64}) {
+            CountingSource source(file);
+            EXPECT_EQ(checkPng(source, block), checkPng(file)) << file.size() << " bytes, blocks of " << block;
+            EXPECT_EQ(checkJpeg(source, nullptr, block), checkJpeg(file)) << file.size() << " bytes, blocks of " << block;
+            EXPECT_LE(source.largestRead, std::max<std::size_t>(block, 16));
+        }
+    }
+}
+
+TEST(ScanChecks, APngIsJudgedByTheHeadsOfItsChunks)
+{
+    // A chunk of a megabyte is stepped over, not read.
+    CountingSource source(kPngSignature + pngHeader(3, 2) + chunk("IDAT", std::string(1 << 20, 'x')) +
+                          chunk("IEND", ""));
+    EXPECT_EQ(checkPng(source, 64), std::nullopt);
+    EXPECT_LT(source.bytesRead, 1000u);
+}
+
+TEST(CheckJpeg, RefusesMoreScansThanAnyEncoderWrites)
+{
+    std::string scans;
+    for (int i = 1; i < kMaxJpegScans; ++i) {
+        scans += kJpegScan + "\x12\x34"s;
+    }
+    const std::string most = "\xff\xd8"s + kJpegFrame + kJpegScan + "\x12"s + scans + "\xff\xd9"s;
+    const std::string tooMany = "\xff\xd8"s + kJpegFrame + kJpegScan + "\x12"s + scans + kJpegScan + "\xff\xd9"s;
+    JpegLayout layout;
+    ScanBytesInMemory mostSource(most);
+    EXPECT_EQ(checkJpeg(mostSource, &layout), std::nullopt);
+    EXPECT_EQ(layout.scanStarts.size(), static_cast<std::size_t>(kMaxJpegScans));
+    EXPECT_EQ(checkJpeg(tooMany).value_or("accepted"),
+              "the JPEG picture has more than 300 scans (cameras and scanners write about ten)");
+}
+
+TEST(CheckJpeg, TellsWhatADecoderHoldsBesideThePicture)
+{
+    using testing::MadeJpeg;
+    const std::string end = "\0\xff\xd9"s;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool progressive;
+        std::uint64_t decoderBytes;
+    } cases[] = {
+        // A baseline picture is decoded a strip at a time.
+        {"baseline", MadeJpeg::head(100, 60, 3, false) + MadeJpeg::scanHeader(3, 0, 63, 0, 0) + end, false, 0},
+        // 13 x 8 blocks of the first component (rounded to its 2 x 2 sampling: 14 x 8), 7 x 4 of each other.
+        {"progressive", MadeJpeg::head(100, 60, 3, true) + MadeJpeg::scanHeader(3, 0, 0, 0, 0) + end, true,
+         (14 * 8 + 2 * 7 * 4) * 128},
+        // A baseline picture whose colours come in scans of their own.
+        {"separate scans", MadeJpeg::head(100, 60, 3, false) + MadeJpeg::scanHeader(1, 0, 63, 0, 0) + end, false,
+         (14 * 8 + 2 * 7 * 4) * 128},
+        {"grey, progressive", MadeJpeg::head(16000, 16000, 1, true) + MadeJpeg::scanHeader(1, 0, 0, 0, 0) + end,
+         true, 2000ULL * 2000 * 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanBytesInMemory source(c.bytes);
+        JpegLayout layout;
+        ASSERT_EQ(checkJpeg(source, &layout), std::nullopt);
+        EXPECT_EQ(layout.progressive, c.progressive);
+        EXPECT_EQ(layout.decoderBytes, c.decoderBytes);
+        EXPECT_EQ(layout.scanStarts, std::vector<std::uint64_t>{c.bytes.find("\xff\xda")});
+    }
+}
+
+TEST(ReadTiffLayout, TellsTheStripThatADecoderHolds)
+{
+    const std::string huge = testing::hugeDeflatedTiff(4000, 3000);
+    ScanBytesInMemory source(huge);
+    const auto layout = readTiffLayout(source);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->width, 4000u);
+    EXPECT_EQ(layout->height, 3000u);
+    EXPECT_EQ(layout->blockBytes, 4000ULL * 3000 * 3);
+    EXPECT_FALSE(layout->tiled);
+    for (const std::string& notTiff : {std::string("II*\0"), std::string("II*\0\xff\xff\xff\x7f", 8)}) {
+        ScanBytesInMemory bad(notTiff);
+        EXPECT_FALSE(readTiffLayout(bad).has_value());
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/qt/MainWindow.h"
 #include "app/qt/ScanSurface.h"
 #include "app/qt/ShotScannerWindow.h"
+#include "scanner/qt/ScanLoader.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -121,6 +122,38 @@ TEST_F(ShotScannerWindowTest, AClickOnAScrolledLargeScanMeasuresFromTheImageCorn
     // From the image's top-left corner: 5099 pixels right and 6599 down.
     EXPECT_NEAR(state.gShotX[0], 5099 * 15 / 900.0, 1e-9);
     EXPECT_NEAR(state.gShotY[0], -6599 * 15 / 900.0, 1e-9);
+}
+
+// A 24-bit scan is held as its file stores it (three bytes a pixel) and converted only
+// where it is painted: its colours show, and clicks measure as on any picture.
+TEST_F(ShotScannerWindowTest, AScanHeldAtTwentyFourBitsIsPaintedAndMeasured)
+{
+    QImage drawn(300, 200, QImage::Format_RGB32);
+    drawn.fill(qRgb(255, 255, 255));
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 150; ++x) {
+            drawn.setPixel(x, y, qRgb(200, 30, 10));
+        }
+    }
+    const std::string path = dir.file("colours.bmp");
+    ASSERT_TRUE(drawn.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path), "BMP"));
+    const LoadedScan scan = loadScan(path);
+    ASSERT_EQ(scan.error, "");
+    ASSERT_EQ(scan.image.format(), QImage::Format_BGR888);
+    visit(scan.image, [](ShotScannerWindow& scanner) {
+        // At any device pixel ratio: one picture pixel to one logical pixel.
+        const QImage shown = scanner.picture().viewport()->grab().toImage();
+        const auto at = [&shown](int x, int y) {
+            return shown.pixel(static_cast<int>(x * shown.devicePixelRatio()), static_cast<int>(y * shown.devicePixelRatio()));
+        };
+        EXPECT_EQ(at(10, 10), qRgb(200, 30, 10));
+        EXPECT_EQ(at(149, 99), qRgb(200, 30, 10));
+        EXPECT_EQ(at(151, 101), qRgb(255, 255, 255));
+        press(scanner, Qt::LeftButton, QPoint(120, 60));
+    });
+    ASSERT_EQ(state.gShotCount, 1);
+    EXPECT_NEAR(state.gShotX[0], 120 * 15 / 900.0, 1e-9);
+    EXPECT_NEAR(state.gShotY[0], -60 * 15 / 900.0, 1e-9);
 }
 
 TEST_F(ShotScannerWindowTest, ADoubleClickStoresOneShotPerPress)

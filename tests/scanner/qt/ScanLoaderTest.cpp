@@ -152,18 +152,19 @@ TEST_F(BmpSuite, GoodBitmapsCutShortAreRefused)
     }
 }
 
-// What Qt's own reader makes of the file, beside what loadScan makes of it.
-void expectDecodedAsQtDoes(const std::string& path, const LoadedScan& scan)
+// What Qt's own reader makes of the file, beside what loadScan makes of it: the same
+// pixels, but a 24-bit file gives a 24-bit picture, its rows as the file stores them.
+void expectDecodedAsQtDoes(const std::string& path, const LoadedScan& scan, int bitsPerPixel)
 {
     QImageReader reader(QString::fromStdString(path), "bmp");
     const QImage qt = reader.read();
     ASSERT_FALSE(qt.isNull()) << reader.errorString().toStdString();
-    EXPECT_EQ(scan.image.format(), qt.format());
+    EXPECT_EQ(scan.image.format(), bitsPerPixel == 24 ? QImage::Format_BGR888 : qt.format());
     EXPECT_EQ(scan.image.size(), qt.size());
     EXPECT_EQ(scan.image.dotsPerMeterX(), qt.dotsPerMeterX());
     EXPECT_EQ(scan.image.dotsPerMeterY(), qt.dotsPerMeterY());
     EXPECT_TRUE(scan.image.colorSpace() == qt.colorSpace());
-    EXPECT_TRUE(scan.image == qt);
+    EXPECT_TRUE(scan.image.convertToFormat(qt.format()) == qt);
     for (int y = 0; y < std::min(qt.height(), scan.image.height()); ++y) {
         for (int x = 0; x < std::min(qt.width(), scan.image.width()); ++x) {
             if (scan.image.pixel(x, y) != qt.pixel(x, y)) {
@@ -190,7 +191,7 @@ TEST_F(BmpSuite, EveryPlainBitmapDecodesAsQtsReaderDecodesIt)
             ++plain;
             const LoadedScan scan = loadScan(file.string());
             ASSERT_EQ(scan.error, "");
-            expectDecodedAsQtDoes(file.string(), scan);
+            expectDecodedAsQtDoes(file.string(), scan, info.bitsPerPixel);
         }
     }
     EXPECT_EQ(plain, 8); // 24 bits with and without palettes and colour profiles, 32 bits
@@ -227,7 +228,7 @@ TEST(ScanLoader, PlainRowsDecodeAsQtsReaderDecodesThem)
                 SCOPED_TRACE(path);
                 const LoadedScan scan = loadScan(path);
                 ASSERT_EQ(scan.error, "");
-                expectDecodedAsQtDoes(path, scan);
+                expectDecodedAsQtDoes(path, scan, kind.bits);
             }
         }
     }
@@ -286,6 +287,9 @@ TEST_F(LetterScan, LoadsAboveQtsUsualAllocationLimit)
     const LoadedScan scan = loadScan(*path);
     ASSERT_EQ(scan.error, "");
     ASSERT_EQ(scan.image.size(), QSize(testing::kLetterWidth, testing::kLetterHeight));
+    // 24 bits a pixel, as stored: no larger than the file.
+    EXPECT_EQ(scan.image.format(), QImage::Format_BGR888);
+    EXPECT_LE(static_cast<std::uintmax_t>(scan.image.sizeInBytes()), fs::file_size(*path));
     EXPECT_EQ(scan.image.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(scan.image.pixel(2550, 3300), qRgb(0xE0, 0xE0, 0xE0));
     EXPECT_EQ(scan.image.pixel(testing::kLetterWidth - 1, testing::kLetterHeight - 1), qRgb(0, 0, 255));
@@ -310,11 +314,10 @@ TEST_F(LetterScan, TooLittleMemoryGivesAMessage)
         long long room;
         std::string reason;
     } cases[] = {
-        // The rows of a plain 24-bit scan are read straight into the picture: the file is
-        // never held whole, so the picture is what does not fit.
-        {"less than the file", 50LL << 20, "not enough memory for a picture of 5100 x 6600 pixels"},
-        {"the file but not the picture", 110LL << 20,
-         "not enough memory for a picture of 5100 x 6600 pixels"},
+        // The rows of a plain 24-bit scan are read straight into a picture of the file's
+        // size: the file is never held whole, so the picture is what does not fit.
+        {"half the file", 50LL << 20, "not enough memory for a picture of 5100 x 6600 pixels"},
+        {"a quarter of the file", 25LL << 20, "not enough memory for a picture of 5100 x 6600 pixels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,11 +2,19 @@
 // upright as a photo's orientation tag says, read as what it holds whatever its name says,
 // and refused by name when it is cut short, damaged, too large or no file at all.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QBuffer>
@@ -16,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include "scanner/ScanImageCheck.h"
 #include "scanner/qt/ScanLoader.h"
+#include "support/MadeImages.h"
 #include "support/PhotoJpeg.h"
 #include "support/TempDir.h"
 
@@ -191,6 +201,9 @@ TEST(ScanPicture, APhotoStandsUprightAsItsOrientationTagSays)
         {3, {32, 16}, {28, 8}, {4, 8}}, // turned half round
         {6, {16, 32}, {8, 4}, {8, 28}}, // turned a quarter clockwise: the stored left is the top
         {8, {16, 32}, {8, 28}, {8, 4}}, // a quarter anticlockwise
+        {2, {32, 16}, {28, 8}, {4, 8}}, // mirrored
+        {5, {16, 32}, {8, 4}, {8, 28}}, // mirrored across its main diagonal
+        {7, {16, 32}, {8, 28}, {8, 4}}, // mirrored across the other diagonal
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -331,6 +344,155 @@ TEST(ScanPicture, LoadingRaisesQtsAllocationLimit)
         ASSERT_EQ(scan.error, "") << kind.format;
         EXPECT_GE(QImageReader::allocationLimit(), kScanAllocationLimitMb) << kind.format;
     }
+}
+
+// A picture that the decoder could not read whole, which it fills with grey, saying so only
+// in a warning on the console: refused with the decoder's words.
+TEST(ScanPicture, ADamagedPictureThatADecoderWouldFillIsRefusedWithItsWarning)
+{
+    TempDir dir;
+    const std::string jpeg = encoded(pattern(64, 48), "jpeg");
+    const std::size_t data = jpeg.find("\xff\xda");
+    ASSERT_NE(data, std::string::npos);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string warning; // what the decoder said
+    } cases[] = {
+        {"half.jpg", jpeg.substr(0, data + (jpeg.size() - data) / 2) + "\xff\xd9",
+         "Corrupt JPEG data: premature end of data segment"},
+        {"tiny.jpg", testing::tinyHugeJpeg(2000, 1500, false), "Corrupt JPEG data: premature end of data segment"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.write(c.name, c.bytes);
+        const LoadedScan scan = loadScan(path);
+        EXPECT_TRUE(scan.image.isNull()) << c.name;
+        EXPECT_EQ(scan.error, "Cannot open " + path + ": the JPEG picture is damaged (" + c.warning + ")");
+    }
+}
+
+TEST(ScanPicture, APictureWithMoreScansThanAnyEncoderWritesIsRefused)
+{
+    TempDir dir;
+    const std::string path = dir.write("scans.jpg", testing::slowProgressiveJpeg(64, 64, kMaxJpegScans + 1));
+    const LoadedScan scan = loadScan(path);
+    EXPECT_TRUE(scan.image.isNull());
+    EXPECT_EQ(scan.error,
+              "Cannot open " + path + ": the JPEG picture has more than 300 scans (cameras and scanners write about ten)");
+}
+
+// What an open would hold besides the picture is known from the file's head: beyond a
+// quarter of the picture and 48 MB, it is refused before anything is decoded.
+TEST(ScanPicture, APictureThatWouldTakeTooMuchBesideItselfIsRefusedBeforeDecoding)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        // 768 MB of coefficients beside a picture of 977 MB.
+        {"progressive.jpg", testing::tinyHugeJpeg(16000, 16000, true),
+         "decoding the JPEG picture of 16000 x 16000 pixels takes 733 MB besides the 977 MB of the picture, more "
+         "than the 293 MB allowed (a progressive JPEG; saved as a baseline JPEG it opens)"},
+        // One strip of 16000 x 16000 x 3 bytes, decoded whole before its colours are read.
+        {"strip.tif", testing::hugeDeflatedTiff(16000, 16000),
+         "decoding the TIFF picture of 16000 x 16000 pixels takes 733 MB besides the 977 MB of the picture, more "
+         "than the 293 MB allowed"},
+        // Turned a quarter, the picture would be held twice.
+        {"turned.jpg", testing::withOrientation(testing::tinyHugeJpeg(8000, 6000, false), 6),
+         "turning the picture of 8000 x 6000 pixels upright as its orientation tag says takes a second 184 MB, "
+         "more than the 94 MB allowed"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.name).ends_with(".tif") && !qtReads("tiff")) {
+            continue;
+        }
+        const std::string path = dir.write(c.name, c.bytes);
+        const LoadedScan scan = loadScan(path);
+        EXPECT_TRUE(scan.image.isNull()) << c.name;
+        EXPECT_EQ(scan.error, "Cannot open " + path + ": " + c.reason);
+    }
+}
+
+// The process's address space now, in bytes.
+long long addressSpace()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    statm >> pages;
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+// A file of a thousand megabytes (with holes: it takes no room on the disk) is judged by
+// reading it a block at a time, in far less memory than the file.
+TEST(ScanPicture, AHugeFileIsJudgedWithoutHoldingItWhole)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
+    TempDir dir;
+    constexpr std::uintmax_t kHuge = 1000ULL << 20;
+    const struct {
+        const char* name;
+        std::string head;
+        std::string reason;
+    } cases[] = {
+        // A chunk that runs to the end of the file, and no end chunk.
+        {"huge.png", "\x89PNG\r\n\x1a\n"s + bigEndian32(13) + "IHDR" + bigEndian32(64) + bigEndian32(64) +
+                         "\x08\x02\0\0\0"s + "CRC!" + bigEndian32(1000 << 20) + "IDAT",
+         "the file is cut short: it needs at least 1048576045 bytes and has 1048576000"},
+        // Compressed data that runs to the end of the file.
+        {"huge.jpg", testing::MadeJpeg::head(64, 64, 1, false) + testing::MadeJpeg::scanHeader(1, 0, 63, 0, 0),
+         "the file is cut short: the picture's data stops before its end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write(c.name, c.head);
+        std::filesystem::resize_file(path, kHuge);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{static_cast<rlim_t>(addressSpace() + (100LL << 20)), RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &limit);
+            const LoadedScan scan = loadScan(path);
+            const bool right = scan.image.isNull() && scan.error == "Cannot open " + path + ": " + c.reason;
+            if (!right) {
+                std::fprintf(stderr, "got \"%s\"\n", scan.error.c_str());
+            }
+            std::fflush(nullptr);
+            ::_exit(right ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the loading child ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the message was wrong (see above)";
+    }
+}
+
+// A load on another thread stops at its next read once cancelled, before the file is read
+// to its end, and ends with neither a picture nor a message.
+TEST(ScanPicture, ACancelledLoadStopsBeforeTheEndOfTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.write("slow.jpg", testing::slowProgressiveJpeg(2000, 2000, kMaxJpegScans));
+    ScanLoadControl control;
+    LoadedScan scan;
+    std::atomic<bool> ended{false};
+    std::thread load([&] {
+        scan = loadScan(path, &control);
+        ended = true;
+    });
+    while (control.progress() == 0 && !ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    control.cancel();
+    load.join();
+    EXPECT_TRUE(scan.cancelled);
+    EXPECT_TRUE(scan.image.isNull());
+    EXPECT_EQ(scan.error, "");
+    EXPECT_LT(control.progress(), 1.0) << "the whole file was read";
 }
 
 } // namespace
