@@ -1,11 +1,15 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -57,6 +61,17 @@ std::optional<int> answered(const quillrow::ProgramArguments& arguments)
     return std::nullopt;
 }
 
+// The working folder of a terminal that started the program, when one did.
+std::optional<std::string> terminalFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (isatty(STDIN_FILENO) != 1 || error) {
+        return std::nullopt;
+    }
+    return folder.string();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -94,6 +109,11 @@ int main(int argc, char* argv[])
 
     quillrow::ProgramState state;
     quillrow::MainWindow window(state, nullptr, settingsPath);
+    // Started from a terminal, the first file dialog opens in its working folder, where a name
+    // typed in the dialog is found as the shell finds it (tests/data/three.qrw in the sources).
+    if (const std::optional<std::string> folder = terminalFolder()) {
+        state.gLastDir = *folder;
+    }
     // Every other window shows the main window's target icon too.
     QApplication::setWindowIcon(window.windowIcon());
     quillrow::QuitAfterFirstPaint quitAfterFirstPaint(window);
