@@ -77,6 +77,7 @@ package: deps-package
 	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
 	rm -f $(PACKAGE_BUILD)/quillrow_*.deb quillrow_*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB
+	./tools/set-installed-size $(PACKAGE_BUILD)/quillrow_*.deb
 	cp $(PACKAGE_BUILD)/quillrow_*.deb .
 
 # The package and its desktop files through Debian's own checkers; fails on any error. The
