@@ -78,10 +78,13 @@ package: deps-package
 	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
 	rm -f $(PACKAGE_BUILD)/quillrow_*.deb quillrow_*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB
+	./tools/set-installed-size $(PACKAGE_BUILD)/quillrow_*.deb
 	cp $(PACKAGE_BUILD)/quillrow_*.deb .
 
-# The package and its desktop files through Debian's own checkers; fails on any error.
-check-package: deps-check-package package
+# The package and its desktop files through Debian's own checkers; fails on any error. The
+# package that make package made is checked as it is: one is built only when there is none.
+check-package: deps-check-package
+	@ls quillrow_*.deb >/dev/null 2>&1 || $(MAKE) package
 	desktop-file-validate dist/org.quillrow.Quillrow.desktop
 	appstreamcli validate --no-net dist/org.quillrow.Quillrow.metainfo.xml
 	lintian --fail-on error quillrow_*.deb

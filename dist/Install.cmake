@@ -70,8 +70,9 @@ install(FILES "${CMAKE_BINARY_DIR}/doc/quillrow.1.gz" "${CMAKE_BINARY_DIR}/doc/q
 install(FILES "${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/quillrow")
 
 # The Debian package: cpack -G DEB in a build configured with CMAKE_INSTALL_PREFIX=/usr (make
-# package). Its library dependencies come from dpkg-shlibdeps; Qt's platform, TIFF and SVG
-# plugins are loaded at run time, so they are named here.
+# package). Its library dependencies come from dpkg-shlibdeps, libqt6svg6 with its SVG
+# plugins among them (the programs link Qt SVG); Qt's platform and TIFF plugins are loaded
+# at run time only, so they are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillrow)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -91,7 +92,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE "${QUILLROW_DEB_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

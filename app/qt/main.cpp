@@ -1,6 +1,15 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -15,36 +24,62 @@
 #include "app/qt/ExitWhenPlaced.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QuitAfterFirstPaint.h"
+#include "app/qt/WindowSystemStart.h"
 #include "core/ShotGroupState.h"
 #include "files/SettingsFile.h"
 
 namespace {
-
-// Help is asked for before the window system is reached, so that it needs no display.
-bool helpRequested(int argc, char* argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
-            return false;
-        }
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string shown(const std::string& text)
 {
     return quillrow::escapeControlCharacters(text);
 }
 
+// Help and the version go to standard output; when it cannot take them (a full disk), the
+// program says so and fails.
+int printed(const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        const int error = errno;
+        std::cerr << "quillrow: cannot write to standard output: " << std::strerror(error) << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// The answer to a command line that starts no window: help, the version or a usage error.
+std::optional<int> answered(const quillrow::ProgramArguments& arguments)
+{
+    if (const auto* usage = std::get_if<quillrow::ProgramUsageError>(&arguments)) {
+        std::cerr << "quillrow: " << shown(usage->message) << '\n' << quillrow::programUsage();
+        return 2;
+    }
+    if (std::holds_alternative<quillrow::ProgramHelpRequested>(arguments)) {
+        return printed(quillrow::programUsage());
+    }
+    if (std::holds_alternative<quillrow::ProgramVersionRequested>(arguments)) {
+        return printed(quillrow::programVersion());
+    }
+    return std::nullopt;
+}
+
+// The working folder of a terminal that started the program, when one did.
+std::optional<std::string> terminalFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (isatty(STDIN_FILENO) != 1 || error) {
+        return std::nullopt;
+    }
+    return folder.string();
+}
+
 // Runs the program until its main window closes; endingSignal becomes the signal that
 // ended it, if one did.
-int runProgram(int argc, char* argv[], int& endingSignal)
+int runProgram(int argc, char* argv[], const quillrow::WindowSystemChoice& choice, int& endingSignal)
 {
     // Takes the window system's own options (-platform, -style, ...) out of argv.
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> application = quillrow::startWindowSystem(argc, argv, choice);
     QApplication::setApplicationName(QStringLiteral("Quillrow"));
     // The desktop entry installed with the program, whose icon the desktop shows for it.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillrow.Quillrow"));
@@ -52,13 +87,8 @@ int runProgram(int argc, char* argv[], int& endingSignal)
     // The names as the system gives them, bytes unchanged.
     const quillrow::ProgramArguments arguments =
         quillrow::parseProgramArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    if (const auto* usage = std::get_if<quillrow::ProgramUsageError>(&arguments)) {
-        std::cerr << "quillrow: " << shown(usage->message) << '\n' << quillrow::programUsage();
-        return 2;
-    }
-    if (std::holds_alternative<quillrow::ProgramHelpRequested>(arguments)) {
-        std::cout << quillrow::programUsage();
-        return 0;
+    if (const std::optional<int> status = answered(arguments)) {
+        return *status;
     }
     const auto& start = std::get<quillrow::ProgramStart>(arguments);
     for (const std::string& ignored : start.ignored) {
@@ -76,6 +106,11 @@ int runProgram(int argc, char* argv[], int& endingSignal)
     quillrow::MainWindow window(state, nullptr, settings);
     // A closed terminal, a log-out, kill or Ctrl+C end the program as Exit does.
     const quillrow::EndOnSignals endOnSignals([&window] { window.exitProgram(); });
+    // Started from a terminal, the first file dialog opens in its working folder, where a name
+    // typed in the dialog is found as the shell finds it (tests/data/three.qrw in the sources).
+    if (const std::optional<std::string> folder = terminalFolder()) {
+        state.gLastDir = *folder;
+    }
     // Every other window shows the main window's target icon too.
     QApplication::setWindowIcon(window.windowIcon());
     quillrow::QuitAfterFirstPaint quitAfterFirstPaint(window);
@@ -101,12 +136,16 @@ int runProgram(int argc, char* argv[], int& endingSignal)
 
 int main(int argc, char* argv[])
 {
-    if (helpRequested(argc, argv)) {
-        std::cout << quillrow::programUsage();
-        return 0;
+    // The program's own options first, so that help and a usage error need no display.
+    const std::vector<std::string> given(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const std::optional<int> status =
+            answered(quillrow::parseProgramArguments(quillrow::withoutWindowSystemOptions(given)))) {
+        return *status;
     }
+    const quillrow::WindowSystemChoice choice = quillrow::windowSystemChoice(
+        given, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     int endingSignal = 0;
-    const int status = runProgram(argc, argv, endingSignal);
+    const int status = runProgram(argc, argv, choice, endingSignal);
     // Qt and the windows are gone, the settings written: the signal may end the process now.
     quillrow::EndOnSignals::endBySignal(endingSignal);
     return status;

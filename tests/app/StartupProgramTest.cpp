@@ -73,9 +73,16 @@ void drain(int fd, std::string& text)
     close(fd);
 }
 
+// Where a started copy of quillrow is to show its window.
+struct Screen {
+    const char* qtQpaPlatform = "xcb"; // nullptr: not set
+    const char* display = nullptr;
+};
+
 // Starts a copy of quillrow in a folder of its own with args, with no display but the
 // offscreen one when args name it, ending after its first paint if it gets that far.
-Started start(const std::vector<std::string>& args)
+// Standard output goes to /dev/full when fullOutput is set.
+Started start(const std::vector<std::string>& args, const Screen& screen = {}, bool fullOutput = false)
 {
     testing::TempDir dir;
     const std::string program = dir.file("quillrow");
@@ -86,13 +93,22 @@ Started start(const std::vector<std::string>& args)
         ADD_FAILURE() << "pipe failed";
         return {};
     }
+    const int full = fullOutput ? open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
     const pid_t child = fork();
     if (child == 0) {
-        dup2(out[1], 1);
+        dup2(fullOutput ? full : out[1], 1);
         dup2(err[1], 2);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // In a Wayland session Qt would look for its display even so.
+        unsetenv("XDG_SESSION_TYPE");
+        unsetenv("QT_QPA_PLATFORM");
+        if (screen.qtQpaPlatform != nullptr) {
+            setenv("QT_QPA_PLATFORM", screen.qtQpaPlatform, 1);
+        }
+        if (screen.display != nullptr) {
+            setenv("DISPLAY", screen.display, 1);
+        }
         setenv("QUILLROW_QUIT_AFTER_FIRST_PAINT", "1", 1);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& arg : args) {
@@ -101,6 +117,9 @@ Started start(const std::vector<std::string>& args)
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
+    }
+    if (full >= 0) {
+        close(full);
     }
     close(out[1]);
     close(err[1]);
@@ -153,6 +172,12 @@ TEST(StartupProgram, TakesOneFileAndTheWindowSystemsOptions)
          "",
          "quillrow: opens one file at a time; not opened: b\\x0A.qrw\n"
          "quillrow: opens one file at a time; not opened: c.qrw\n"},
+        // Qt's options before, between and after the program's.
+        {{"-reverse", "-platform", "offscreen", three, "-style=fusion"}, 0, "", ""},
+        // Without a display, options are read first: a usage error is one still.
+        {{"--bogus"}, 2, "", "quillrow: unknown option --bogus\n" + usage},
+        {{"-style", "fusion", three, "-x"}, 2, "", "quillrow: unknown option -x\n" + usage},
+        {{"--version"}, 0, "quillrow " + std::string(QUILLROW_PROJECT_VERSION) + "\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -371,6 +396,55 @@ TEST(StartupProgram, ReadsACalibrationInAReadOnlyFolderAndWritesTheUsersOwn)
     EXPECT_EQ(records[13], "12");
     EXPECT_EQ(records[0], "1771.65");
     chmod(folder.c_str(), 0755);
+}
+
+TEST(StartupProgram, WithoutAWindowSystemSaysWhatToDo)
+{
+    const std::string toDo =
+        "quillrow: start it in a desktop session, or on a virtual display: xvfb-run -a quillrow [FILE]\n";
+    const std::string three = std::string(QUILLROW_TEST_DATA) + "/three.qrw";
+    const struct {
+        std::vector<std::string> args;
+        Screen screen;
+        std::string err; // the program's own lines
+        bool onlyThose;  // and nothing of Qt's
+    } cases[] = {
+        {{},
+         {nullptr, nullptr},
+         "quillrow: cannot open its window: there is no display to show it on (DISPLAY and WAYLAND_DISPLAY "
+         "are not set).\n" + toDo,
+         true},
+        {{three},
+         {nullptr, ":65533"},
+         "quillrow: cannot open its window: the display :65533 cannot be reached.\n" + toDo,
+         false},
+        {{"-platform", "nosuchplatform", three},
+         {nullptr, nullptr},
+         "quillrow: cannot open its window: the window system \"nosuchplatform\" (-platform or "
+         "QT_QPA_PLATFORM) cannot be started.\n" + toDo,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const Started started = start(c.args, c.screen);
+        EXPECT_EQ(started.status, 1);
+        EXPECT_EQ(started.out, "");
+        EXPECT_EQ(ownLines(started.err), c.err);
+        EXPECT_EQ(started.err.find("Reinstalling"), std::string::npos) << started.err;
+        if (c.onlyThose) {
+            EXPECT_EQ(started.err, c.err);
+        }
+    }
+}
+
+TEST(StartupProgram, HelpAndVersionThatCannotBeWrittenFail)
+{
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const Started started = start({option}, {}, true);
+        EXPECT_EQ(started.status, 1);
+        EXPECT_EQ(ownLines(started.err), "quillrow: cannot write to standard output: No space left on device\n");
+    }
 }
 
 } // namespace

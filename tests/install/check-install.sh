@@ -72,6 +72,9 @@ for gz in "$prefix/$mandir/man1/"*.gz "$prefix/$datadir/doc/quillrow/changelog.D
     [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' \n')" = "0000000000" ] || fail "$gz keeps a name or time stamp"
 done
 
+# Both programs say their version through their links.
+out=$("$prefix/$bindir/quillrow" --version) || fail "quillrow --version failed"
+[ "$out" = "quillrow $version" ] || fail "quillrow --version printed: $out"
 # The report tool runs through its link.
 out=$("$prefix/$bindir/quillrow-report" --version) || fail "quillrow-report --version failed"
 [ "$out" = "quillrow-report $version" ] || fail "quillrow-report --version printed: $out"
