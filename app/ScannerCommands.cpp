@@ -1,6 +1,5 @@
 #include "app/ScannerCommands.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,11 +85,16 @@ HelpText helpText(ScannerHelp item)
 bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
                               std::string& error)
 {
-    if (isScanName(g.gFileName) && isSameFile(target, g.gFileName)) {
+    if (isTheScan(target, g)) {
         error = "Cannot save " + target + ": it is the scanned image " + g.gFileName + " itself";
         return false;
     }
     return writeGroupFile(target, sourceName, g, error);
+}
+
+bool isTheScan(const std::string& target, const ProgramState& g)
+{
+    return isScanName(g.gFileName) && isSameFile(target, g.gFileName);
 }
 
 ScannerCommands::ScannerCommands(ProgramState& state, MainCommands& main, UserInterface& ui)
@@ -207,17 +211,16 @@ void ScannerCommands::saveAs()
     request.title = "Save As";
     request.filters = kScannerSaveFilter;
     request.proposedName = saveDialogName_;
+    // The dialog would ask about the name as typed, not about the one with ".qrw" added.
+    request.dialogConfirmsReplace = false;
     const std::optional<std::string> chosen = ui_.saveFileDialog(request);
     if (!chosen || chosen->empty()) {
         return;
     }
     saveDialogName_ = *chosen;
     const std::string target = scannerSaveTarget(*chosen);
-    // The dialog asked about replacing the name it showed, not about the one with ".qrw"
-    // appended.
-    std::error_code ignored;
-    if (target != *chosen && std::filesystem::exists(std::filesystem::symlink_status(target, ignored)) &&
-        !ui_.askYesNo(target + " already exists. Do you want to replace it?", "Save As")) {
+    // The scan itself in the group's place is refused below, without a question first.
+    if (!isTheScan(target, g_) && !confirmReplace(ui_, target, "Save As")) {
         return;
     }
     std::string error;

@@ -17,6 +17,8 @@ enum class MouseButton;
 // leads there: that is refused with an error naming both files.
 bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
                               std::string& error);
+// Whether target is the scanned image g.gFileName itself, under any name.
+bool isTheScan(const std::string& target, const ProgramState& g);
 
 // The items of the Shot Scanner's Help menu.
 enum class ScannerHelp { First, Next, Now, Mistake };

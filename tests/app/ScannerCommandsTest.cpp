@@ -318,12 +318,17 @@ TEST_F(ScannerCommandsTest, SaveAsAsksBeforeReplacingAFileTheDialogDidNotShow)
     scanner.saveAs();
     EXPECT_EQ(TempDir::read(target).rfind("From " + dir.file("group") + "\r\n1.000,", 0), 0u);
 
-    // A name the dialog returned itself was confirmed there.
+    // The dialog never asks, since it would ask about the name as typed; the command asks
+    // about the file it writes, also when that is the very name returned.
     ui.questions.clear();
     ui.answer(target);
     scanner.saveAs();
-    EXPECT_TRUE(ui.questions.empty());
-    EXPECT_EQ(TempDir::read(target).rfind("From " + target + "\r\n", 0), 0u);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, target + " already exists. Do you want to replace it?");
+    EXPECT_EQ(TempDir::read(target).rfind("From " + dir.file("group") + "\r\n", 0), 0u);
+    for (const FileDialogRequest& request : ui.saveRequests) {
+        EXPECT_FALSE(request.dialogConfirmsReplace);
+    }
 }
 
 TEST_F(ScannerCommandsTest, SaveAsFailureIsShownAndCancelWritesNothing)

@@ -130,6 +130,7 @@ const std::vector<Write>& writes()
         {"Shot Scanner Save As", "scanned.qrw", false, "From ", nothingToPrepare,
          [](Session& s, const std::string& target) {
              s.ui.answer(target);
+             s.ui.yesNoAnswers = {true}; // replace the file there
              s.window->commands().scanner().saveAs();
          }},
         {"writeSettingsFile", "qrset.reg", false, "900", nothingToPrepare, writeSettings},
@@ -148,6 +149,7 @@ const std::vector<Write>& writes()
         {"results Save As", "report.txt", false, "\"Number", nothingToPrepare,
          [](Session& s, const std::string& target) {
              s.ui.answer(target);
+             s.ui.yesNoAnswers = {true}; // replace the file there
              s.results.saveAs(kReportText);
          }},
         {"results Append", "report.txt", true, "\"Number",
