@@ -126,7 +126,10 @@ const std::vector<Write>& writes()
              s.state.gFileName = s.file("scan.bmp");
              s.state.gAutoSave = true;
          },
-         [](Session& s, const std::string&) { s.window->commands().scanner().done(); }},
+         [](Session& s, const std::string&) {
+             s.ui.yesNoAnswers = {true}; // the file there is not this scan's group: replace it
+             s.window->commands().scanner().done();
+         }},
         {"Shot Scanner Save As", "scanned.qrw", false, "From ", nothingToPrepare,
          [](Session& s, const std::string& target) {
              s.ui.answer(target);
