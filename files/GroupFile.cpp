@@ -262,6 +262,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
         }
         if (g.gShotCount >= kMaxShots) {
             result.message = kShotLimitMessage;
+            result.cutAtLimit = true;
             break;
         }
         switch (shot.kind) {

@@ -18,6 +18,8 @@ inline constexpr size_t kMaxLineLength = 65536;
 struct GroupReadResult {
     // True when reading ended in an error other than the end of the file.
     bool failed = false;
+    // True when reading stopped at the 32-shot limit with more shots in the file.
+    bool cutAtLimit = false;
     // The one message the reader asks to show (exclamation icon), if any.
     std::optional<std::string> message;
 };
