@@ -84,8 +84,11 @@ void MainCommands::openFile(const std::string& name)
     const bool failedBefore = m_.mOpenFailed;
     std::string fileBefore = g_.gFileName;
     std::string dialogNameBefore = controls_.dialogFileName;
+    const int shotsInFileBefore = m_.mShotsInFile;
+    std::string partlyReadBefore = partlyRead_;
     m_.mOpenFailed = false;
     m_.mShotsInFile = 0;
+    partlyRead_.clear();
     g_.gFileName.clear();
     controls_.dialogFileName = name;
     g_.gLastDir = folderPart(name);
@@ -101,6 +104,8 @@ void MainCommands::openFile(const std::string& name)
                 m_.mOpenFailed = failedBefore;
                 g_.gFileName = std::move(fileBefore);
                 controls_.dialogFileName = std::move(dialogNameBefore);
+                m_.mShotsInFile = shotsInFileBefore;
+                partlyRead_ = std::move(partlyReadBefore);
                 return;
             }
             ui_.messageBox(*error, "", MessageIcon::Exclamation);
@@ -128,9 +133,14 @@ void MainCommands::openFile(const std::string& name)
         if (result.message) {
             ui_.messageBox(*result.message, "", MessageIcon::Exclamation);
         }
-        if (result.failed) {
+        if (result.failed || result.cutAtLimit) {
             // What was read is only part of the file: saving it back must not be one
-            // click away, or the rest of the file would be lost.
+            // click away, or the rest of the file would be lost. Save asks first.
+            partlyRead_ = name;
+        }
+        if (result.failed) {
+            // A read that stopped at an error ends Open here: its shots are not shown,
+            // and not offered for saving either.
             m_.mOpenFailed = true;
             controls_.saveItemsEnabled = false;
             return;
@@ -159,7 +169,18 @@ void MainCommands::save()
         controls_.dialogFileName = target;
         g_.gLastDir = folderPart(target);
     }
+    if (isPartlyRead(target) &&
+        !ui_.askYesNo(target + " holds more shots than were read; saving it here keeps only the first " +
+                          std::to_string(kMaxShots) + ". Save anyway?",
+                      "Save")) {
+        return;
+    }
     writeGroupTo(target);
+}
+
+bool MainCommands::isPartlyRead(const std::string& target) const
+{
+    return !partlyRead_.empty() && (target == partlyRead_ || isSameFile(target, partlyRead_));
 }
 
 void MainCommands::saveAs()
@@ -180,10 +201,15 @@ void MainCommands::saveAs()
 
 void MainCommands::writeGroupTo(const std::string& target)
 {
+    // Once written, the file holds what is held: nothing more is left in it to lose.
+    const bool overPartlyRead = isPartlyRead(target);
     std::string error;
     if (!writeGroupSparingTheScan(target, target, g_, error)) {
         ui_.messageBox(error, "", MessageIcon::Exclamation);
         return;
+    }
+    if (overPartlyRead) {
+        partlyRead_.clear();
     }
     controls_.fileLabel = fileNamePart(target);
 }

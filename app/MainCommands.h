@@ -146,6 +146,8 @@ public:
 private:
     void switchUnit(bool toInches);
     void writeGroupTo(const std::string& target);
+    // Whether target is the file that Open read only in part (its first 32 shots of more).
+    bool isPartlyRead(const std::string& target) const;
     void writeBitmapTo(const std::string& target, const std::string& groupName);
     void showHelpText(const char* caption, const char* text);
 
@@ -157,6 +159,9 @@ private:
     int printerLineWidth_ = 1;
     int caliberOption_ = 0;
     BitmapSaver saveBitmap_;
+    // The file last opened when only part of it was read, else empty: Save asks before
+    // writing the part over the whole.
+    std::string partlyRead_;
     std::function<void()> groupCalculated_;
     std::function<std::string(const std::string&)> reportTextShown_;
     bool calculateReminder_ = true;

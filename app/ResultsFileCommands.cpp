@@ -40,20 +40,32 @@ void ResultsFileCommands::appendTo(const std::string& text)
 
 void ResultsFileCommands::write(const std::string& text, Ask ask, Mode mode)
 {
-    if (ask == Ask::Always || name_.empty()) {
+    std::string name = name_;
+    bool chosenNow = false;
+    if (ask == Ask::Always || name.empty()) {
         FileDialogRequest request;
         request.title = kResultsSaveTitle;
         request.filters = {{"", "*.txt"}};
         request.filterIndex = 1;
         request.proposedName = name_;
+        // The dialog would ask about the name as typed, which may lack the ".txt" added
+        // below; an append replaces nothing.
+        request.dialogConfirmsReplace = false;
         const std::optional<std::string> picked = ui_.saveFileDialog(request);
         if (!picked || picked->empty()) {
             return;
         }
-        name_ = *picked;
+        name = *picked;
+        chosenNow = true;
     }
 
-    const std::string path = targetPath(name_);
+    const std::string path = targetPath(name);
+    // A name chosen now is kept only once it may be written: a refused one must not
+    // leave the next Save writing over it without a question.
+    if (chosenNow && mode == Mode::Overwrite && !confirmReplace(ui_, path, kResultsSaveTitle)) {
+        return;
+    }
+    name_ = name;
     const std::string data = "\"" + text + "\"\r\n";
     std::string error;
     const bool written =

@@ -1,7 +1,10 @@
 #include "app/ScannerCommands.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/MainCommands.h"
@@ -86,11 +89,30 @@ HelpText helpText(ScannerHelp item)
 bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
                               std::string& error)
 {
-    if (isScanName(g.gFileName) && isSameFile(target, g.gFileName)) {
+    if (isTheScan(target, g)) {
         error = "Cannot save " + target + ": it is the scanned image " + g.gFileName + " itself";
         return false;
     }
     return writeGroupFile(target, sourceName, g, error);
+}
+
+bool isTheScan(const std::string& target, const ProgramState& g)
+{
+    return isScanName(g.gFileName) && isSameFile(target, g.gFileName);
+}
+
+bool cameFromScan(const std::string& groupFile, const std::string& scan)
+{
+    const std::optional<std::string> header = readGroupHeader(groupFile);
+    if (!header) {
+        return false;
+    }
+    if (*header == groupHeaderLine(scan)) {
+        return true;
+    }
+    constexpr std::string_view kFrom = "From ";
+    return header->size() > kFrom.size() && header->compare(0, kFrom.size(), kFrom) == 0 &&
+           isSameFile(header->substr(kFrom.size()), scan);
 }
 
 ScannerCommands::ScannerCommands(ProgramState& state, MainCommands& main, UserInterface& ui)
@@ -193,12 +215,27 @@ void ScannerCommands::done()
     // Without a shot there is nothing to save: a group file already beside the image
     // must not be replaced by a bare header.
     if (g_.gAutoSave && g_.gShotCount > 0) {
-        std::string error;
-        if (!writeGroupSparingTheScan(autoSaveTarget(g_.gFileName), g_.gFileName, g_, error)) {
-            ui_.messageBox(error, "", MessageIcon::Exclamation);
-        }
+        autoSave();
     }
     visitEnded_ = true;
+}
+
+void ScannerCommands::autoSave()
+{
+    const std::string target = autoSaveTarget(g_.gFileName);
+    // Another scan's group may be there under the same name (t1.png beside t1.jpg), or a
+    // group typed by hand: only the group of this very scan is replaced without a word.
+    // The scan itself in the group's place is refused below, without a question first.
+    std::error_code ignored;
+    const bool somethingThere = std::filesystem::exists(std::filesystem::symlink_status(target, ignored));
+    if (somethingThere && !isTheScan(target, g_) && !cameFromScan(target, g_.gFileName) &&
+        !ui_.askYesNo(target + " holds a group that did not come from this scan. Replace it?", "Auto Save")) {
+        return;
+    }
+    std::string error;
+    if (!writeGroupSparingTheScan(target, g_.gFileName, g_, error)) {
+        ui_.messageBox(error, "", MessageIcon::Exclamation);
+    }
 }
 
 void ScannerCommands::saveAs()
@@ -207,17 +244,16 @@ void ScannerCommands::saveAs()
     request.title = "Save As";
     request.filters = kScannerSaveFilter;
     request.proposedName = saveDialogName_;
+    // The dialog would ask about the name as typed, not about the one with ".qrw" added.
+    request.dialogConfirmsReplace = false;
     const std::optional<std::string> chosen = ui_.saveFileDialog(request);
     if (!chosen || chosen->empty()) {
         return;
     }
     saveDialogName_ = *chosen;
     const std::string target = scannerSaveTarget(*chosen);
-    // The dialog asked about replacing the name it showed, not about the one with ".qrw"
-    // appended.
-    std::error_code ignored;
-    if (target != *chosen && std::filesystem::exists(std::filesystem::symlink_status(target, ignored)) &&
-        !ui_.askYesNo(target + " already exists. Do you want to replace it?", "Save As")) {
+    // The scan itself in the group's place is refused below, without a question first.
+    if (!isTheScan(target, g_) && !confirmReplace(ui_, target, "Save As")) {
         return;
     }
     std::string error;

@@ -17,6 +17,15 @@ enum class MouseButton;
 // leads there: that is refused with an error naming both files.
 bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
                               std::string& error);
+// Whether target is the scanned image g.gFileName itself, under any name.
+bool isTheScan(const std::string& target, const ProgramState& g);
+
+// Whether the group file at groupFile was written for the scan at scan: its first line is
+// exactly the header a save for scan writes now, or "From " and a name of the same file
+// (the same device and inode; a relative name is taken from the current folder). False
+// for anything that cannot be read as a group file's header (a FIFO, a folder, a line
+// longer than a group file's).
+bool cameFromScan(const std::string& groupFile, const std::string& scan);
 
 // The items of the Shot Scanner's Help menu.
 enum class ScannerHelp { First, Next, Now, Mistake };
@@ -67,6 +76,8 @@ private:
     void captureShot(double x, double y);
     // The log back in the results window, with gMessage.
     void setLog(const std::string& text);
+    // The automatic save at Done, asking before it replaces a group of another source.
+    void autoSave();
 
     bool visitEnded_ = false;
     ShotCapture capture_;

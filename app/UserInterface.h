@@ -35,6 +35,9 @@ struct FileDialogRequest {
     std::vector<FileFilter> filters;
     int filterIndex = 1; // 1-based choice preselected
     std::string proposedName;
+    // Whether a save dialog itself asks before it returns the name of a file that exists.
+    // A command that writes another name (an extension added) or appends asks for itself.
+    bool dialogConfirmsReplace = true;
 };
 
 // Everything a command asks of the person at the screen. The windows implement it
@@ -73,5 +76,11 @@ public:
     // the visit has ended (Done or the close box). The window reports to commands.
     virtual void visitScanner(ScannerCommands& commands) = 0;
 };
+
+// Whether a save may write over target: for a file or a link (dangling or not) under that
+// name, the answer to "TARGET already exists. Do you want to replace it?" under title;
+// else true (nothing there, or a folder or FIFO, which the write refuses with its
+// reason). For the commands whose dialog does not ask about the file they write.
+bool confirmReplace(UserInterface& ui, const std::string& target, const std::string& title);
 
 } // namespace quillrow

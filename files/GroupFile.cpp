@@ -297,6 +297,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
         if (g.gShotCount >= kMaxShots) {
             result.message = kShotLimitMessage;
             beyond = countShotsBeyond(reader, line);
+            result.cutAtLimit = true;
             break;
         }
         switch (shot.kind) {
@@ -345,7 +346,7 @@ std::string formatShotLine(double x, double y)
     return text + formatFixed3(y) + "\r\n";
 }
 
-std::string groupFileText(const ProgramState& g, const std::string& sourceName)
+std::string groupHeaderLine(const std::string& sourceName)
 {
     // The header is one line: a line break in the name would make the file unreadable.
     std::string text = "From " + sourceName;
@@ -354,13 +355,40 @@ std::string groupFileText(const ProgramState& g, const std::string& sourceName)
             text[i] = ' ';
         }
     }
-    text += "\r\n";
+    return text;
+}
+
+std::string groupFileText(const ProgramState& g, const std::string& sourceName)
+{
+    std::string text = groupHeaderLine(sourceName) + "\r\n";
     const int count = g.gShotCount < 0 ? 0 : (g.gShotCount > kMaxShots ? kMaxShots : g.gShotCount);
     for (int i = 0; i < count; ++i) {
         const auto index = static_cast<size_t>(i);
         text += formatShotLine(g.gShotX[index], g.gShotY[index]);
     }
     return text;
+}
+
+std::optional<std::string> readGroupHeader(const std::string& path)
+{
+    std::string reason;
+    const int fd = openRegularFile(path, O_RDONLY, 0, reason);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    const FdCloser closer{fd};
+    LineReader reader(fd, kMaxLineLength);
+    std::string header;
+    switch (reader.next(header)) {
+    case LineReader::Status::Line:
+        return header;
+    case LineReader::Status::End:
+        return std::string();
+    case LineReader::Status::TooLong:
+    case LineReader::Status::Error:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool writeGroupFile(const std::string& path, const std::string& sourceName, const ProgramState& g,

@@ -18,6 +18,8 @@ inline constexpr size_t kMaxLineLength = 65536;
 struct GroupReadResult {
     // True when reading ended in an error other than the end of the file.
     bool failed = false;
+    // True when reading stopped at the 32-shot limit with more shots in the file.
+    bool cutAtLimit = false;
     // The one message the reader asks to show (exclamation icon), if any.
     std::optional<std::string> message;
     // The shots the file holds: those read, and beyond the 32 held those that follow as
@@ -40,9 +42,17 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
 // after 9 spaces.
 std::string formatShotLine(double x, double y);
 
-// The whole file: "From " + sourceName (a line break in the name becomes a space), then
-// every held shot in index order.
+// The header line, without its line end, of a group file written for sourceName:
+// "From " + sourceName, a line break in the name turned into a space.
+std::string groupHeaderLine(const std::string& sourceName);
+
+// The whole file: groupHeaderLine(sourceName) and CR LF, then every held shot in index order.
 std::string groupFileText(const ProgramState& g, const std::string& sourceName);
+
+// The first line of the file at path, without its line end, read as readGroupFile reads
+// it: nothing beyond kMaxLineLength characters, never blocking on a FIFO or a device.
+// Nothing when path is not a regular file, cannot be read, or its first line is longer.
+std::optional<std::string> readGroupHeader(const std::string& path);
 
 // Writes the group file, replacing path only once the new file is complete.
 // On failure returns false and sets error to a sentence naming the file and the reason.

@@ -72,6 +72,7 @@ std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogReques
     QFileDialog dialog(parent, QString::fromStdString(request.title));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.dialogConfirmsReplace);
     if (!request.startFolder.empty()) {
         dialog.setDirectory(fromFileName(request.startFolder));
     }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/MainCommands.h"
+#include "files/GroupFile.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -105,6 +108,120 @@ TEST_F(MainCommandsTest, OverlongFileShowsTheLimitOnceAndLoadsThirtyTwoShots)
     EXPECT_FALSE(commands.window().mOpenFailed);
     EXPECT_TRUE(commands.controls().saveItemsEnabled);
     EXPECT_EQ(reportLine(4), "Number of Shots: 32");
+}
+
+// A file read only up to the 32-shot limit holds more than the group held: Save asks
+// before writing those 32 over it. Save As, which names its file, asks nothing of the
+// kind, and once the file holds the group there is nothing more to lose.
+TEST_F(MainCommandsTest, SaveAsksBeforeCuttingAFileThatWasReadOnlyInPart)
+{
+    auto shots = [](int count) {
+        std::string body;
+        for (int i = 0; i < count; ++i) {
+            body += std::to_string(i) + ", 0\r\n";
+        }
+        return body;
+    };
+    const std::string longFile = dir.file("long.qrw");
+    const std::string longText = "Test group\r\n" + shots(40);
+    const std::string question =
+        longFile + " holds more shots than were read; saving it here keeps only the first 32. Save anyway?";
+    const std::string other = dir.file("other.qrw");
+    const std::string link = dir.file("link.qrw");
+    std::filesystem::create_symlink(longFile, link);
+    const struct {
+        const char* what;
+        std::string opened;
+        std::function<void()> steps;
+        std::vector<std::string> asked;
+        bool longKept;
+    } cases[] = {
+        {"Save, answered No", longFile, [&] { commands.save(); }, {question}, true},
+        {"Save, answered Yes, then Save again",
+         longFile,
+         [&] {
+             ui.yesNoAnswers = {true};
+             commands.save();
+             commands.save();
+         },
+         {question},
+         false},
+        {"Save through another name of the file",
+         link,
+         [&] { commands.save(); },
+         {link + " holds more shots than were read; saving it here keeps only the first 32. Save anyway?"},
+         true},
+        {"Save As elsewhere, then Save",
+         longFile,
+         [&] {
+             ui.answer(other);
+             commands.saveAs();
+             commands.save();
+         },
+         {},
+         true},
+        {"Save As onto the file itself, then Save",
+         longFile,
+         [&] {
+             ui.answer(longFile);
+             commands.saveAs();
+             commands.save();
+         },
+         {},
+         false},
+        {"Save after another file was opened",
+         longFile,
+         [&] {
+             ui.answer(groupFile("short.qrw", shots(3)));
+             commands.open();
+             commands.save();
+         },
+         {},
+         true},
+        {"Save after the open of a scan was cancelled",
+         longFile,
+         [&] {
+             ui.scanError = "";
+             ui.answer(dir.file("scan.png"));
+             commands.open();
+             ui.scanError.reset();
+             commands.save();
+         },
+         {question},
+         true},
+        {"Save of a file of exactly 32 shots",
+         groupFile("exact.qrw", shots(32)),
+         [&] { commands.save(); },
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("long.qrw", longText);
+        ui.answer(c.opened);
+        commands.open();
+        ui.questions.clear();
+        ui.yesNoAnswers.clear();
+        c.steps();
+        std::vector<std::string> asked;
+        for (const auto& q : ui.questions) {
+            asked.push_back(q.text);
+            EXPECT_EQ(q.title, "Save");
+        }
+        EXPECT_EQ(asked, c.asked);
+        if (c.longKept) {
+            EXPECT_EQ(TempDir::read(longFile), longText);
+        } else {
+            EXPECT_EQ(
+                TempDir::read(longFile), "From " + longFile + "\r\n" + [&] {
+                    std::string lines;
+                    for (int i = 0; i < 32; ++i) {
+                        lines += formatShotLine(i, 0);
+                    }
+                    return lines;
+                }());
+        }
+    }
 }
 
 TEST_F(MainCommandsTest, BitmapNamesAreNotReadAsGroupFiles)

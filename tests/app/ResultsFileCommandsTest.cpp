@@ -1,6 +1,8 @@
 #include "app/ResultsFileCommands.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,13 +35,14 @@ struct CommandCase {
     Command command;
     bool asksWhenNamed;
     bool appends;
+    size_t replaceQuestions; // over the two runs below, an existing file each time
 };
 
 const CommandCase kCommands[] = {
-    {"Save", &ResultsFileCommands::save, false, false},
-    {"Save As", &ResultsFileCommands::saveAs, true, false},
-    {"Append", &ResultsFileCommands::append, false, true},
-    {"Append To", &ResultsFileCommands::appendTo, true, true},
+    {"Save", &ResultsFileCommands::save, false, false, 1},
+    {"Save As", &ResultsFileCommands::saveAs, true, false, 2},
+    {"Append", &ResultsFileCommands::append, false, true, 0},
+    {"Append To", &ResultsFileCommands::appendTo, true, true, 0},
 };
 
 TEST_F(ResultsFileCommandsTest, EachCommandAsksWhenItShouldAndOverwritesOrAppends)
@@ -50,6 +53,7 @@ TEST_F(ResultsFileCommandsTest, EachCommandAsksWhenItShouldAndOverwritesOrAppend
         ResultsFileCommands commands(ui);
         const std::string target = path("out.txt");
         write("out.txt", "OLD\r\n");
+        ui.yesNoAnswers = {true, true};
 
         // No name yet: every command asks.
         ui.answer(target);
@@ -69,6 +73,7 @@ TEST_F(ResultsFileCommandsTest, EachCommandAsksWhenItShouldAndOverwritesOrAppend
             EXPECT_EQ(ui.saveRequests[1].proposedName, target);
         }
         EXPECT_EQ(read(target), c.appends ? "OLD\r\n\"A\r\n\"\r\n\"B\r\n\"\r\n" : "\"B\r\n\"\r\n");
+        EXPECT_EQ(ui.questions.size(), c.replaceQuestions);
         EXPECT_TRUE(ui.messages.empty());
         fs::remove(target);
     }
@@ -91,6 +96,113 @@ TEST_F(ResultsFileCommandsTest, TxtIsAddedUnlessTheNameEndsInLowerCaseTxt)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ResultsFileCommands::targetPath(c.name), c.target) << c.name;
+    }
+}
+
+// The file written is the name typed with ".txt" added: Save and Save As ask about that
+// file, never about the name as typed, and the dialog is told not to ask about the name as
+// typed. Append and Append To replace nothing and ask nothing. Answered No, nothing is
+// written and the name is not remembered, so a later Save cannot write there unasked.
+TEST_F(ResultsFileCommandsTest, ReplacingAsksAboutTheFileWrittenAndAppendingNeverAsks)
+{
+    const struct {
+        const char* what;
+        Command command;
+        const char* typed;
+        std::vector<const char*> present; // files there before, each holding "OLD"
+        bool asks;                        // about results.txt
+        const char* written;              // results.txt as written (answered Yes when asked)
+    } cases[] = {
+        {"Save As, typed without .txt",
+         &ResultsFileCommands::saveAs,
+         "results",
+         {"results.txt"},
+         true,
+         "\"new\r\n\"\r\n"},
+        {"Save As, typed with .txt",
+         &ResultsFileCommands::saveAs,
+         "results.txt",
+         {"results.txt"},
+         true,
+         "\"new\r\n\"\r\n"},
+        {"Save with no name yet",
+         &ResultsFileCommands::save,
+         "results",
+         {"results.txt"},
+         true,
+         "\"new\r\n\"\r\n"},
+        {"Save As, only the name as typed there",
+         &ResultsFileCommands::saveAs,
+         "results",
+         {"results"},
+         false,
+         "\"new\r\n\"\r\n"},
+        {"Save As, nothing there", &ResultsFileCommands::saveAs, "results", {}, false, "\"new\r\n\"\r\n"},
+        {"Append To, typed without .txt",
+         &ResultsFileCommands::appendTo,
+         "results",
+         {"results.txt", "results"},
+         false,
+         "OLD\"new\r\n\"\r\n"},
+        {"Append To, typed with .txt",
+         &ResultsFileCommands::appendTo,
+         "results.txt",
+         {"results.txt"},
+         false,
+         "OLD\"new\r\n\"\r\n"},
+        {"Append with no name yet",
+         &ResultsFileCommands::append,
+         "results",
+         {"results.txt"},
+         false,
+         "OLD\"new\r\n\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const char* name : c.present) {
+            dir.write(name, "OLD");
+        }
+        const std::string target = dir.file("results.txt");
+        const std::string before = dir.listing();
+        for (const bool yes : {false, true}) {
+            ScriptedUi ui;
+            ResultsFileCommands commands(ui);
+            ui.answer(dir.file(c.typed));
+            ui.yesNoAnswers = {yes};
+            (commands.*c.command)("new\r\n");
+
+            ASSERT_EQ(ui.saveRequests.size(), 1u);
+            EXPECT_FALSE(ui.saveRequests[0].dialogConfirmsReplace);
+            EXPECT_TRUE(ui.messages.empty());
+            if (!c.asks) {
+                EXPECT_TRUE(ui.questions.empty()) << ui.questions.front().text;
+                EXPECT_EQ(TempDir::read(target), c.written);
+                // Nothing else was written: the name as typed is only a name.
+                EXPECT_EQ(dir.listing(), std::find(c.present.begin(), c.present.end(),
+                                                   std::string_view("results")) != c.present.end()
+                                             ? "results results.txt"
+                                             : "results.txt");
+                if (fs::exists(dir.file("results"))) {
+                    EXPECT_EQ(TempDir::read(dir.file("results")), "OLD");
+                }
+                break;
+            }
+            ASSERT_EQ(ui.questions.size(), 1u);
+            EXPECT_EQ(ui.questions[0].text, target + " already exists. Do you want to replace it?");
+            EXPECT_EQ(ui.questions[0].title, "Save Drop Table As...");
+            if (yes) {
+                EXPECT_EQ(TempDir::read(target), c.written);
+                EXPECT_EQ(commands.rememberedName(), dir.file(c.typed));
+            } else {
+                EXPECT_EQ(TempDir::read(target), "OLD");
+                EXPECT_EQ(dir.listing(), before);
+                EXPECT_EQ(commands.rememberedName(), "");
+                commands.save("again\r\n"); // no name remembered: the dialog, here cancelled
+                EXPECT_EQ(ui.saveRequests.size(), 2u);
+                EXPECT_EQ(TempDir::read(target), "OLD");
+            }
+        }
     }
 }
 

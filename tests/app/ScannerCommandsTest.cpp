@@ -4,14 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/MainCommands.h"
 #include "app/ScannerCommands.h"
+#include "files/GroupFile.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 using namespace quillrow;
 using quillrow::testing::RecordingCanvas;
@@ -218,6 +221,134 @@ TEST_F(ScannerCommandsTest, DoneWritesNothingWithoutShotsOrWithoutAutoSave)
     EXPECT_EQ(dir.listing(), "t1.qrw");
 }
 
+// What lies under the name that Auto Save writes (t1.qrw beside t1.bmp), and whether Done
+// asks before replacing it. Answered No, the file stays as it was and the visit still ends
+// with its shots; answered Yes, the group is written (or the reason it cannot be is shown).
+TEST_F(ScannerCommandsTest, AutoSaveReplacesWithoutAskingOnlyAGroupOfThisScan)
+{
+    namespace fs = std::filesystem;
+    std::ofstream(image, std::ios::binary) << "BM scanned pixels";
+    dir.write("t1.png", "PNG pixels");
+    fs::create_directory(dir.file("sub"));
+    fs::create_hard_link(image, dir.file("sub/linked.bmp"));
+    const std::string target = dir.file("t1.qrw");
+    const std::string earlierShots = "5.000,   5.000\r\n";
+    const std::string written = "From " + image + "\r\n1.000,   1.000\r\n-0.500,  -1.000\r\n";
+    auto file = [&](const std::string& bytes) {
+        return [&, bytes] { std::ofstream(target, std::ios::binary) << bytes; };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool asks;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the header Auto Save writes, CR LF", file("From " + image + "\r\n" + earlierShots), false},
+        {"the header Auto Save writes, LF", file("From " + image + "\n" + earlierShots), false},
+        {"the header Auto Save writes, a lone CR", file("From " + image + "\r" + earlierShots), false},
+        {"the header Auto Save writes and nothing else", file("From " + image), false},
+        {"the scan by another spelling", file("From " + dir.path() + "/sub/../t1.bmp\r\n" + earlierShots),
+         false},
+        {"the scan by another of its names", file("From " + dir.file("sub/linked.bmp") + "\r\n"), false},
+        {"the group of another picture of that name",
+         file("From " + dir.file("t1.png") + "\r\n" + earlierShots), true},
+        {"the group of this scan's folder before it moved",
+         file("From /moved-away/t1.bmp\r\n" + earlierShots), true},
+        {"a group typed by hand", file("Test group\r\n" + earlierShots), true},
+        {"a header with another case of From", file("from " + image + "\r\n" + earlierShots), true},
+        {"a header with a space more", file("From  " + image + "\r\n"), true},
+        {"a header of From alone", file("From \r\n" + earlierShots), true},
+        {"an empty file", file(""), true},
+        {"a first line longer than a group file's", file(std::string(kMaxLineLength + 1, 'x')), true},
+        {"a folder", [&] { fs::create_directory(target); }, true},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); }, true},
+        {"a link that leads nowhere", [&] { fs::create_symlink(dir.file("nowhere.qrw"), target); }, true},
+    };
+    // What is at the target, as it can be compared.
+    auto seen = [&] {
+        const fs::file_status status = fs::symlink_status(target);
+        switch (status.type()) {
+        case fs::file_type::not_found:
+            return std::string("nothing");
+        case fs::file_type::symlink:
+            return "link to " + fs::read_symlink(target).string();
+        case fs::file_type::directory:
+            return std::string("folder");
+        case fs::file_type::fifo:
+            return std::string("FIFO");
+        default:
+            return "file " + TempDir::read(target);
+        }
+    };
+    g.gAutoSave = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(target);
+        c.make();
+        const std::string before = seen();
+        for (const bool yes : {false, true}) {
+            g.gShotCount = 0; // as Open does before every visit
+            scanner.beginVisit();
+            captureTwo();
+            ui.questions.clear();
+            ui.messages.clear();
+            ui.yesNoAnswers = {yes};
+            scanner.done();
+            EXPECT_TRUE(scanner.visitEnded());
+            EXPECT_EQ(g.gShotCount, 2);
+            if (!c.asks) {
+                EXPECT_TRUE(ui.questions.empty());
+                EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+                EXPECT_EQ(TempDir::read(target), written);
+                break;
+            }
+            ASSERT_EQ(ui.questions.size(), 1u);
+            EXPECT_EQ(ui.questions[0].text,
+                      target + " holds a group that did not come from this scan. Replace it?");
+            EXPECT_EQ(ui.questions[0].title, "Auto Save");
+            if (!yes) {
+                EXPECT_EQ(seen(), before);
+                EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+            } else if (fs::is_directory(target) || fs::is_fifo(target)) {
+                EXPECT_EQ(seen(), before);
+                ASSERT_EQ(ui.messages.size(), 1u);
+                EXPECT_EQ(ui.messages[0].text.rfind("Cannot save " + target + ": ", 0), 0u)
+                    << ui.messages[0].text;
+            } else {
+                EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+                EXPECT_EQ(TempDir::read(target), written);
+            }
+        }
+    }
+    EXPECT_EQ(TempDir::read(image), "BM scanned pixels");
+}
+
+// A group file that this user cannot read may hold anything: Done asks before replacing it.
+TEST(ScannerAutoSaveUnreadable, AGroupThatCannotBeReadIsNotTakenForThisScans)
+{
+    quillrow::testing::runAsUnprivilegedUser([] {
+        TempDir dir;
+        const std::string image = dir.write("t1.bmp", "BM scanned pixels");
+        const std::string target = dir.write("t1.qrw", "From " + image + "\r\n");
+        ASSERT_EQ(::chmod(target.c_str(), 0), 0);
+        ProgramState g;
+        RecordingCanvas canvas;
+        ScriptedUi ui;
+        MainCommands main{g, canvas, ui};
+        g.gFileName = image;
+        g.gAutoSave = true;
+        main.scanner().beginVisit();
+        main.scanner().press(0, 0, MouseButton::Right);
+        main.scanner().press(900, 0, MouseButton::Left);
+        main.scanner().done();
+        ASSERT_EQ(ui.questions.size(), 1u);
+        EXPECT_EQ(ui.questions[0].text,
+                  target + " holds a group that did not come from this scan. Replace it?");
+        ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+        EXPECT_EQ(TempDir::read(target), "From " + image + "\r\n");
+    });
+}
+
 TEST_F(ScannerCommandsTest, AFailedAutoSaveSaysSoAndStillEndsTheVisit)
 {
     const std::string target = dir.file("t1.qrw");
@@ -240,6 +371,7 @@ TEST_F(ScannerCommandsTest, AFailedAutoSaveSaysSoAndStillEndsTheVisit)
         scanner.beginVisit();
         captureTwo();
         ui.messages.clear();
+        ui.yesNoAnswers = {true}; // replace what is there: not this scan's group
         scanner.done();
         EXPECT_TRUE(scanner.visitEnded()) << c.what;
         ASSERT_EQ(ui.messages.size(), 1u) << c.what;
@@ -318,12 +450,17 @@ TEST_F(ScannerCommandsTest, SaveAsAsksBeforeReplacingAFileTheDialogDidNotShow)
     scanner.saveAs();
     EXPECT_EQ(TempDir::read(target).rfind("From " + dir.file("group") + "\r\n1.000,", 0), 0u);
 
-    // A name the dialog returned itself was confirmed there.
+    // The dialog never asks, since it would ask about the name as typed; the command asks
+    // about the file it writes, also when that is the very name returned.
     ui.questions.clear();
     ui.answer(target);
     scanner.saveAs();
-    EXPECT_TRUE(ui.questions.empty());
-    EXPECT_EQ(TempDir::read(target).rfind("From " + target + "\r\n", 0), 0u);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, target + " already exists. Do you want to replace it?");
+    EXPECT_EQ(TempDir::read(target).rfind("From " + dir.file("group") + "\r\n", 0), 0u);
+    for (const FileDialogRequest& request : ui.saveRequests) {
+        EXPECT_FALSE(request.dialogConfirmsReplace);
+    }
 }
 
 TEST_F(ScannerCommandsTest, SaveAsFailureIsShownAndCancelWritesNothing)

@@ -222,6 +222,8 @@ TEST_F(GroupFileRead, ReadsTheTableOfFiles)
         EXPECT_EQ(header, c.header);
         EXPECT_EQ(result.failed, c.failed);
         EXPECT_EQ(result.message.value_or(""), withPath(c.message, file));
+        // Only a file with shots beyond the limit was read in part.
+        EXPECT_EQ(result.cutAtLimit, c.message == kShotLimitMessage);
         ASSERT_EQ(g.gShotCount, static_cast<int>(c.shots.size()));
         EXPECT_EQ(g.gKeptCount, g.gShotCount);
         for (size_t i = 0; i < c.shots.size(); ++i) {

@@ -1,15 +1,20 @@
 #include "app/qt/PrintOutputWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -18,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/qt/QtUserInterface.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -288,6 +294,77 @@ TEST(PrintOutputWindowFailure, AFileItemThatThrowsIsReportedAndTheWindowStays)
     ASSERT_FALSE(window.isNull());
     EXPECT_EQ(window->text(), "kept\r\n");
     delete window.data();
+}
+
+} // namespace
+} // namespace quillrow
+
+namespace quillrow {
+namespace {
+
+// Answers the real dialogs: a file dialog with the name queued (none: Cancel), typed and
+// accepted as a person would, so that the dialog's own checks run; a question with No.
+class RealDialogAnswerer {
+public:
+    RealDialogAnswerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start(10);
+    }
+
+    std::vector<QString> names;
+    std::vector<std::string> questions;
+    std::vector<bool> dialogsAskToReplace;
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+            questions.push_back(question->text().toStdString());
+            question->button(QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialogsAskToReplace.push_back(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            if (names.empty()) {
+                dialog->reject();
+                return;
+            }
+            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nameBox, nullptr);
+            nameBox->setText(names.front());
+            names.erase(names.begin());
+            QDialog* asDialog = dialog; // reaches QFileDialog's own accept(), with its checks
+            asDialog->accept();
+        }
+    }
+
+    QTimer timer_;
+};
+
+// The question about replacing comes from the command, about the file it writes after
+// ".txt" is added, and Append To asks nothing about the file it appends to.
+TEST(PrintOutputWindowDialogs, OnlyTheFileWrittenIsAskedAboutAndAppendingAsksNothing)
+{
+    TempDir dir;
+    const std::string target = dir.write("results.txt", "OLD");
+    ProgramState state;
+    QtUserInterface ui(state, nullptr);
+    auto& window = dynamic_cast<PrintOutputWindow&>(ui.resultsWindow());
+    window.setText("new\r\n");
+    RealDialogAnswerer dialogs;
+
+    dialogs.names = {QString::fromStdString(dir.file("results"))};
+    window.findChild<QAction*>(QStringLiteral("mnuSaveAs"))->trigger();
+    const std::vector<std::string> asked = {target + " already exists. Do you want to replace it?"};
+    EXPECT_EQ(dialogs.questions, asked);
+    EXPECT_EQ(TempDir::read(target), "OLD");
+
+    dialogs.names = {QString::fromStdString(target)};
+    window.findChild<QAction*>(QStringLiteral("mnuAppendTo"))->trigger();
+    EXPECT_EQ(dialogs.questions, asked);
+    EXPECT_EQ(TempDir::read(target), "OLD\"new\r\n\"\r\n");
+    EXPECT_EQ(dialogs.dialogsAskToReplace, std::vector<bool>(2, false));
+    EXPECT_EQ(dir.listing(), "results.txt");
 }
 
 } // namespace

@@ -126,10 +126,14 @@ const std::vector<Write>& writes()
              s.state.gFileName = s.file("scan.bmp");
              s.state.gAutoSave = true;
          },
-         [](Session& s, const std::string&) { s.window->commands().scanner().done(); }},
+         [](Session& s, const std::string&) {
+             s.ui.yesNoAnswers = {true}; // the file there is not this scan's group: replace it
+             s.window->commands().scanner().done();
+         }},
         {"Shot Scanner Save As", "scanned.qrw", false, "From ", nothingToPrepare,
          [](Session& s, const std::string& target) {
              s.ui.answer(target);
+             s.ui.yesNoAnswers = {true}; // replace the file there
              s.window->commands().scanner().saveAs();
          }},
         {"writeSettingsFile", "qrset.reg", false, "900", nothingToPrepare, writeSettings},
@@ -148,6 +152,7 @@ const std::vector<Write>& writes()
         {"results Save As", "report.txt", false, "\"Number", nothingToPrepare,
          [](Session& s, const std::string& target) {
              s.ui.answer(target);
+             s.ui.yesNoAnswers = {true}; // replace the file there
              s.results.saveAs(kReportText);
          }},
         {"results Append", "report.txt", true, "\"Number",
