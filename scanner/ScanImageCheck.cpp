@@ -43,8 +43,10 @@ public:
         if (failed() || at > size_ || size_ - at < count) {
             return false;
         }
-        bytes_.resize(block_);
-        const long long got = file_.readAt(bytes_.data(), std::min<std::uint64_t>(block_, size_ - at), at, failure_);
+        // A block, or more when more is asked for at once.
+        const std::uint64_t want = std::min<std::uint64_t>(std::max(block_, count), size_ - at);
+        bytes_.resize(static_cast<std::size_t>(want));
+        const long long got = file_.readAt(bytes_.data(), static_cast<std::size_t>(want), at, failure_);
         if (got < 0) {
             held_ = 0;
             if (failure_.empty()) {
@@ -54,7 +56,7 @@ public:
         }
         start_ = at;
         held_ = static_cast<std::size_t>(got);
-        if (held_ < std::min<std::uint64_t>(block_, size_ - at)) {
+        if (held_ < want) {
             size_ = at + held_; // the file shrank: judge what is there
         }
         return count <= held_;

@@ -166,8 +166,12 @@ private:
 // Whatever the size of the blocks, a check says of a file what it says of the file whole.
 TEST(ScanChecks, ReadInBlocksTheyJudgeAsWhole)
 {
+    // A frame of eight components: its table of 24 bytes is asked for at once, more than
+    // the smallest blocks hold.
+    const std::string eightComponents =
+        "\xff\xd8\xff\xc0\x00\x20\x08\x00\x10\x00\x20\x08"s + std::string(24, '\x11') + kJpegScan + "\xff\xd9"s;
     std::vector<std::string> files;
-    for (const std::string& whole : {kPng, kJpeg}) {
+    for (const std::string& whole : {kPng, kJpeg, eightComponents}) {
         for (std::size_t length = 0; length <= whole.size(); ++length) {
             files.push_back(whole.substr(0, length));
         }
@@ -177,7 +181,7 @@ TEST(ScanChecks, ReadInBlocksTheyJudgeAsWhole)
             CountingSource source(file);
             EXPECT_EQ(checkPng(source, block), checkPng(file)) << file.size() << " bytes, blocks of " << block;
             EXPECT_EQ(checkJpeg(source, nullptr, block), checkJpeg(file)) << file.size() << " bytes, blocks of " << block;
-            EXPECT_LE(source.largestRead, std::max<std::size_t>(block, 16));
+            EXPECT_LE(source.largestRead, std::max<std::size_t>({block, 16, 24}));
         }
     }
 }
