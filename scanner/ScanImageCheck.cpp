@@ -193,7 +193,7 @@ std::optional<std::string> walkJpeg(Window& file, JpegLayout& layout)
         const std::uint32_t code = file.byte(at + 1);
         at += 2;
         if (code == 0xD9) { // the end mark
-            if (!frame) {
+            if (!frame || layout.scanStarts.empty()) {
                 return std::string("the JPEG data is damaged: it holds no picture");
             }
             return std::nullopt;

@@ -128,6 +128,7 @@ TEST(CheckJpeg, RefusesDamagedFilesWithTheReason)
     } cases[] = {
         {"\xff\xd9"s, "not a JPEG picture (it does not start with the JPEG start mark)"},
         {start + "\xff\xd9"s, "the JPEG data is damaged: it holds no picture"},
+        {start + kJpegFrame + "\xff\xd9"s, "the JPEG data is damaged: it holds no picture"},
         {start + "\xff\xc0\x00\x0b\x08\x00\x00\x00\x20\x01\x01\x11\x00"s + kJpegScan + end,
          "the picture is 32 x 0 pixels"},
         {start + "\xff\xc2\x00\x0b\x08\x00\x10\x00\x00\x01\x01\x11\x00"s + kJpegScan + end,
