@@ -5,6 +5,7 @@
 #include "app/HelpTexts.h"
 #include "app/Printing.h"
 #include "core/Fliers.h"
+#include "core/GroupCentre.h"
 #include "core/GroupStatistics.h"
 #include "core/MagicNumber.h"
 #include "core/NumberFormat.h"
@@ -49,13 +50,15 @@ std::string shortened(const std::string& text)
 } // namespace
 
 MainCommands::MainCommands(ProgramState& state, Canvas& target, UserInterface& ui)
-    : g_(state), target_(target), ui_(ui)
+    : g_(state), target_(&target), ui_(ui), targetLineWidth_(target.lineWidth())
 {}
+
+MainCommands::MainCommands(ProgramState& state, UserInterface& ui) : g_(state), target_(nullptr), ui_(ui) {}
 
 MainControls MainCommands::controls() const
 {
     MainControls shown = controls_;
-    const bool bold = target_.lineWidth() == kBoldLineWidth;
+    const bool bold = targetLineWidth_ == kBoldLineWidth;
     shown.emboldVisible = !bold;
     shown.deboldVisible = bold;
     shown.metricVisible = g_.gEnglishUnits;
@@ -294,8 +297,11 @@ bool MainCommands::printTarget()
     drawGrid(paper, geometry);
     if (g_.gShotCount <= 0) {
         ui_.messageBox(kNoShotFileOpened, "", MessageIcon::Exclamation);
-    } else if (const std::optional<TargetPoint> mean = drawShots(paper, g_, geometry)) {
-        drawCross(paper, geometry, *mean);
+    } else {
+        drawShots(paper, g_, geometry);
+        if (const std::optional<ShotPoint> mean = keptMean(g_)) {
+            drawCross(paper, geometry, *mean);
+        }
     }
     paper.setDrawColor(kBlack);
     paper.setCurrentX(paper.printableLeft());
@@ -309,20 +315,37 @@ void MainCommands::printerSetup()
     ui_.choosePrinter(PrintDialogKind::PrinterSetup);
 }
 
+// The grid once after each clearing, at the offset as it is; then the group at that same
+// offset, after which the target is centred on the kept mean for what follows (Calculate
+// Group measures about it, the next drawing is centred). With no kept shot the offset stays.
 void MainCommands::displayTarget()
 {
-    drawGridStep(target_, m_, g_.gTwipsPerUnit);
+    if (m_.mScreenCleared != 0) {
+        if (target_) {
+            drawGrid(*target_, TargetGeometry::of(*target_, m_, g_.gTwipsPerUnit));
+        }
+        m_.mScreenCleared = 0;
+    }
     if (g_.gShotCount <= 0) {
         m_.mNoShots = true;
         ui_.messageBox(kNoShotFileOpened, "", MessageIcon::Exclamation);
         return;
     }
-    drawGroup(target_, g_, m_);
+    if (target_) {
+        drawGroup(*target_, g_, m_);
+    }
+    if (const std::optional<CentreOffset> centre = keptMeanOffset(g_)) {
+        m_.mGroupCenterX = centre->x;
+        m_.mGroupCenterY = centre->y;
+    }
 }
 
 void MainCommands::clearScreen()
 {
-    clearTarget(target_, m_);
+    if (target_) {
+        target_->clear();
+    }
+    m_.mScreenCleared = 1;
 }
 
 void MainCommands::calculateGroup()
@@ -330,6 +353,15 @@ void MainCommands::calculateGroup()
     ResultsWindow& results = ui_.resultsWindow();
     if (g_.gShotCount > 0) {
         const GroupStatistics stats = statistics_.calculate(g_, m_);
+        for (int i = 0; i < g_.gShotCount; ++i) {
+            const auto at = static_cast<size_t>(i);
+            // Deliberate: only kept shots get a new radius; a flier keeps the one it had
+            // when last kept, and Identify Fliers judges it by that.
+            if (isKept(g_.gShotFlag[at])) {
+                m_.mShotRadius[at] = stats.radii[at];
+            }
+        }
+        m_.mMeanRadius = stats.meanRadius;
         results.setCaption("Group Statistics");
         results.show();
         const std::string& name = controls_.dialogFileName;
@@ -348,26 +380,40 @@ void MainCommands::calculateGroup()
 
 void MainCommands::identifyFliers()
 {
-    target_.setDrawColor(kBlue);
+    if (target_) {
+        target_->setDrawColor(kBlue);
+    }
     if (g_.gShotCount <= 0) {
         g_.gKeptCount = 0;
         ui_.messageBox("No shot file opened", "", MessageIcon::Exclamation);
-    } else if (m_.mMeanRadius > 0) {
-        for (const int i : classifyFliers(g_, m_)) {
-            const auto at = static_cast<size_t>(i);
-            const SurfacePoint p =
-                TargetGeometry::of(target_, m_, g_.gTwipsPerUnit).toSurface(g_.gShotX[at], g_.gShotY[at]);
-            target_.circle(p.x, p.y, g_.gCaliberRadius);
+    } else if (m_.mMeanRadius && *m_.mMeanRadius > 0) {
+        const FlierJudgement judged = classifyFliers(g_.gShotCount, m_.mShotRadius, *m_.mMeanRadius);
+        for (int i = 0; i < g_.gShotCount; ++i) {
+            g_.gShotFlag[static_cast<size_t>(i)] = judged.flags[static_cast<size_t>(i)];
+        }
+        g_.gKeptCount = judged.kept;
+        for (const int i : judged.fliers) {
+            if (target_) {
+                const auto at = static_cast<size_t>(i);
+                const SurfacePoint p = TargetGeometry::of(*target_, m_, g_.gTwipsPerUnit)
+                                           .toSurface(g_.gShotX[at], g_.gShotY[at]);
+                target_->circle(p.x, p.y, g_.gCaliberRadius);
+            }
         }
     } else if (calculateReminder_) {
+        // Deliberate: also after a Calculate whose kept shots had no spread (mean radius 0).
         ui_.messageBox("Run Calculate first", "", MessageIcon::Exclamation);
     }
-    target_.setDrawColor(kBlack);
+    if (target_) {
+        target_->setDrawColor(kBlack);
+    }
 }
 
 void MainCommands::resetGroup()
 {
     resetFlags(g_, m_);
+    // The offset is back at the origin: the next Display Target draws the grid there.
+    m_.mScreenCleared = 1;
 }
 
 void MainCommands::zeroGroup()
@@ -408,9 +454,17 @@ void MainCommands::go()
     calculateGroup();
 }
 
+void MainCommands::setTargetLineWidth(int width)
+{
+    targetLineWidth_ = width;
+    if (target_) {
+        target_->setLineWidth(width);
+    }
+}
+
 void MainCommands::emboldTarget()
 {
-    target_.setLineWidth(kBoldLineWidth);
+    setTargetLineWidth(kBoldLineWidth);
     printerLineWidth_ = kBoldLineWidth;
     if (g_.gShotCount > 0) {
         recalculateAndRecenter();
@@ -419,7 +473,7 @@ void MainCommands::emboldTarget()
 
 void MainCommands::deboldTarget()
 {
-    target_.setLineWidth(kThinLineWidth);
+    setTargetLineWidth(kThinLineWidth);
     printerLineWidth_ = kThinLineWidth;
     if (g_.gShotCount > 0) {
         recalculateAndRecenter();
@@ -557,16 +611,13 @@ bool MainCommands::setMagicNumber(const std::string& text)
     }
     ProgramState stored = g_;
     storeMagicNumber(stored, value);
-    // The smallest doubles vanish when converted to the other unit: 5e-324 per inch is 0
-    // per centimetre.
-    if (!(stored.gMagicPerInch > 0) || !(stored.gMagicPerCm > 0)) {
+    switch (magicNumberFault(stored)) {
+    case MagicNumberFault::None:
+        break;
+    case MagicNumberFault::NotAboveZero:
         ui_.messageBox(kMagicNumberNotAboveZero, "", MessageIcon::Exclamation);
         return false;
-    }
-    // Either form, times the largest scan factor, must stay a number.
-    constexpr double kLargestScanFactor = 4;
-    if (!std::isfinite(stored.gMagicPerInch * kLargestScanFactor) ||
-        !std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
+    case MagicNumberFault::TooLarge:
         ui_.messageBox(kMagicNumberTooLarge, "", MessageIcon::Exclamation);
         return false;
     }
@@ -611,7 +662,10 @@ void MainCommands::showAbout()
 
 void MainCommands::pressTarget(double x, double y, MouseButton button)
 {
-    const TargetGeometry geometry = TargetGeometry::of(target_, m_, g_.gTwipsPerUnit);
+    if (!target_) {
+        return;
+    }
+    const TargetGeometry geometry = TargetGeometry::of(*target_, m_, g_.gTwipsPerUnit);
     const std::optional<int> hit = shotAt(g_, geometry, x, y, g_.gCaliberRadius);
     if (!hit) {
         // The text the next print shows. A results window that does not exist has no
@@ -623,17 +677,8 @@ void MainCommands::pressTarget(double x, double y, MouseButton button)
     }
     const auto at = static_cast<size_t>(*hit);
     if (button == MouseButton::Right) {
-        if (isKept(g_.gShotFlag[at])) {
-            g_.gShotFlag[at] = kFlier;
-            --g_.gKeptCount;
-            target_.setDrawColor(kBlue);
-        } else {
-            g_.gShotFlag[at] = kKept;
-            ++g_.gKeptCount;
-            target_.setDrawColor(kBlack);
-        }
-        const SurfacePoint p = geometry.toSurface(g_.gShotX[at], g_.gShotY[at]);
-        target_.circle(p.x, p.y, g_.gCaliberRadius);
+        toggleFlier(g_, *hit);
+        drawShot(*target_, g_, geometry, *hit);
         return;
     }
     ResultsWindow& results = ui_.resultsWindow();

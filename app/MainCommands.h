@@ -18,15 +18,15 @@ namespace quillrow {
 // and checked menu items, the file label, the selected scale and calibre options. The
 // windows read nothing else after a command.
 struct MainControls {
-    bool saveItemsEnabled = false;   // mnuSave, mnuSaveAs
-    bool bitmapItemsEnabled = false; // mnuSavebmp, mnuSavebmpAs
-    std::string fileLabel;           // lblFile
+    bool saveItemsEnabled = false;   // File: Save and Save As
+    bool bitmapItemsEnabled = false; // File: Save .bmp and Save .bmp As
+    std::string fileLabel;           // the label under the target that names the file
     std::string dialogFileName;      // the name the main window's file dialog holds
-    bool emboldVisible = true;       // mnuEmbold while the line width is 1
-    bool deboldVisible = false;      // mnuDebold while it is 4
-    bool metricVisible = true;       // mnuMetric while inches are in force
-    bool englishVisible = false;     // mnuEnglish while centimetres are
-    bool autoSaveChecked = false;    // mnuAutoSave follows gAutoSave
+    bool emboldVisible = true;       // Embold Target, offered while the line width is 1
+    bool deboldVisible = false;      // De-Bold Target, offered while it is 4
+    bool metricVisible = true;       // Metric, offered while inches are in force
+    bool englishVisible = false;     // English Units, offered while centimetres are
+    bool autoSaveChecked = false;    // Auto Save's tick follows gAutoSave
     bool inchCaptions = true;        // the scale dialog's captions are in inches
     // The scale dialog's selected option: the one whose scale is in force.
     std::optional<ScaleOption> scaleOption = ScaleOption::LifeSize;
@@ -43,17 +43,20 @@ inline constexpr const char* kNoShotFileOpened = "No shot file opened!";
 class MainCommands {
 public:
     MainCommands(ProgramState& state, Canvas& target, UserInterface& ui);
+    // Without a target surface (quillrow-report with no picture to save): every command
+    // decides and changes the state as with one, and nothing is drawn.
+    MainCommands(ProgramState& state, UserInterface& ui);
 
     ProgramState& state() { return g_; }
     MainWindowState& window() { return m_; }
     MainControls controls() const;
     // Line width in pixels for the target surface and for printed targets: 1, or 4 while emboldened.
-    int targetLineWidth() const { return target_.lineWidth(); }
+    int targetLineWidth() const { return targetLineWidth_; }
     int printerLineWidth() const { return printerLineWidth_; }
     // The Shot Scanner's commands, one for the run: the scan scale and the name of its
     // Save As dialog last from visit to visit.
     ScannerCommands& scanner() { return scanner_; }
-    // mnuSave and mnuSaveAs, which the Shot Scanner enables with a press and disables with Clear.
+    // Save and Save As, which the Shot Scanner enables with a press and disables with Clear.
     void setSaveItemsEnabled(bool enabled) { controls_.saveItemsEnabled = enabled; }
     // How Save .bmp and Save .bmp As write the target surface's picture.
     void setBitmapSaver(BitmapSaver saver) { saveBitmap_ = std::move(saver); }
@@ -124,7 +127,8 @@ public:
     // Done of either dialog, once hidden: redraws and recalculates a held group.
     void finishDisplayDialog();
 
-    // A mouse button pressed at (x, y) on the target surface, display units.
+    // A mouse button pressed at (x, y) on the target surface, display units. Nothing
+    // without a target surface.
     void pressTarget(double x, double y, MouseButton button);
 
     // The Set Magic Number dialog: the text its box is filled with, and its OK with the
@@ -145,6 +149,7 @@ public:
 
 private:
     void switchUnit(bool toInches);
+    void setTargetLineWidth(int width);
     void writeGroupTo(const std::string& target);
     // Whether target is the file that Open read only in part (its first 32 shots of more).
     bool isPartlyRead(const std::string& target) const;
@@ -154,8 +159,9 @@ private:
     ProgramState& g_;
     MainWindowState m_;
     MainControls controls_;
-    Canvas& target_;
+    Canvas* target_; // none when nothing is drawn
     UserInterface& ui_;
+    int targetLineWidth_ = 1;
     int printerLineWidth_ = 1;
     int caliberOption_ = 0;
     BitmapSaver saveBitmap_;

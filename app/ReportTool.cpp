@@ -393,7 +393,7 @@ ChartData chartOf(const std::vector<GroupFigures>& groups, const ExtendedSetting
 
 } // namespace
 
-int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap,
+int runReport(const ReportOptions& options, Canvas* target, const BitmapSaver& saveBitmap,
               std::ostream& realOut, std::ostream& realErr, const PdfPageMaker& startPdfPage,
               const ChartSaver& saveChart)
 {
@@ -426,7 +426,7 @@ int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& s
 
     ProgramState state;
     HeadlessUi ui(err, "quillrow-report");
-    MainCommands commands(state, target, ui);
+    MainCommands commands = target ? MainCommands(state, *target, ui) : MainCommands(state, ui);
     applyDisplayOptions(options, commands);
     // A header or a name may hold ESC sequences, NUL or line breaks: on a terminal they
     // would act, and they would break the report's nine lines.

@@ -111,7 +111,15 @@ using PdfPageMaker = std::function<std::unique_ptr<PrinterPage>(const std::strin
 // of startPdfPage; with --plot, saveChart writes the chart. Returns the exit status: 0 when
 // every file was analysed, 1 when a file could not be read or an output file not written.
 // With progressOnTerminal, a progress line on err is cleared before any other text.
-int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap, std::ostream& out,
+// The target surface is drawn only when given: the reports and the printed page need none,
+// only --bmp saves its picture.
+int runReport(const ReportOptions& options, Canvas* target, const BitmapSaver& saveBitmap, std::ostream& out,
               std::ostream& err, const PdfPageMaker& startPdfPage = {}, const ChartSaver& saveChart = {});
+inline int runReport(const ReportOptions& options, Canvas& target, const BitmapSaver& saveBitmap,
+                     std::ostream& out, std::ostream& err, const PdfPageMaker& startPdfPage = {},
+                     const ChartSaver& saveChart = {})
+{
+    return runReport(options, &target, saveBitmap, out, err, startPdfPage, saveChart);
+}
 
 } // namespace quillrow

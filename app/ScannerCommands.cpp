@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainCommands.h"
+#include "core/MagicNumber.h"
 #include "files/GroupFile.h"
 #include "files/RegularFile.h"
 #include "scanner/CursorTable.h"
@@ -175,7 +176,7 @@ void ScannerCommands::press(double x, double y, MouseButton button)
 
 void ScannerCommands::captureShot(double x, double y)
 {
-    TargetPoint shot;
+    ShotPoint shot;
     switch (capture_.capture(x, y, g_, shot)) {
     case CaptureOutcome::Stored: {
         if (window_ != nullptr) {
@@ -264,7 +265,7 @@ void ScannerCommands::saveAs()
 
 void ScannerCommands::chooseScale(int scanFactor)
 {
-    if (scanFactor != 1 && scanFactor != 2 && scanFactor != 4) {
+    if (!isScanFactor(scanFactor)) {
         return;
     }
     capture_.setScanFactor(scanFactor, g_.gMagicNumber);

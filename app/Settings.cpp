@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "core/MagicNumber.h"
+#include "core/UnitConstants.h"
 #include "view/Units.h"
 
 namespace quillrow {
 
 namespace {
-
-constexpr int16_t kTwipsPerInch = 1440;
-constexpr int16_t kTwipsPerCentimetre = 567; // 566.928 rounded
 
 // Pixels for a length or place in display units, or nothing beyond what the window
 // system takes.
@@ -43,12 +41,8 @@ CalibrationRead applySettingsToState(const SettingsRecords& records, ProgramStat
             ProgramState stored = g;
             stored.gEnglishUnits = english;
             storeMagicNumber(stored, *records.magicNumber);
-            // As the Set Magic Number box: either form is above 0 and at the largest scan
-            // factor stays a number.
-            constexpr double kLargestScanFactor = 4;
-            if (stored.gMagicPerInch > 0 && stored.gMagicPerCm > 0 &&
-                std::isfinite(stored.gMagicPerInch * kLargestScanFactor) &&
-                std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
+            // Taken only when the Set Magic Number box would take it.
+            if (magicNumberFault(stored) == MagicNumberFault::None) {
                 g.gMagicPerInch = stored.gMagicPerInch;
                 g.gMagicPerCm = stored.gMagicPerCm;
                 calibrationTaken = true;
@@ -66,7 +60,7 @@ CalibrationRead applySettingsToState(const SettingsRecords& records, ProgramStat
     }
     if (records.englishUnits) {
         g.gEnglishUnits = *records.englishUnits;
-        g.gTwipsPerUnit = g.gEnglishUnits ? kTwipsPerInch : kTwipsPerCentimetre;
+        g.gTwipsPerUnit = g.gEnglishUnits ? kLifeSizePerInch : kLifeSizePerCentimetre;
     }
     g.gMagicNumber = g.gEnglishUnits ? g.gMagicPerInch : g.gMagicPerCm;
     if (calibrationTaken) {

@@ -2,22 +2,34 @@
 
 namespace quillrow {
 
-std::vector<int> classifyFliers(ProgramState& g, const MainWindowState& m)
+FlierJudgement classifyFliers(int shotCount, const std::array<double, kShotArraySize>& radii,
+                              double meanRadius)
 {
-    std::vector<int> fliers;
-    g.gKeptCount = 0;
-    const double threshold = 3 * m.mMeanRadius;
-    for (int i = 0; i < g.gShotCount; ++i) {
+    FlierJudgement judged;
+    const double threshold = 3 * meanRadius;
+    for (int i = 0; i < shotCount && i < kShotArraySize; ++i) {
         const auto at = static_cast<size_t>(i);
-        if (m.mShotRadius[at] > threshold) {
-            g.gShotFlag[at] = kFlier;
-            fliers.push_back(i);
+        if (radii[at] > threshold) {
+            judged.flags[at] = kFlier;
+            judged.fliers.push_back(i);
         } else {
-            g.gShotFlag[at] = kKept;
-            ++g.gKeptCount;
+            judged.flags[at] = kKept;
+            ++judged.kept;
         }
     }
-    return fliers;
+    return judged;
+}
+
+void toggleFlier(ProgramState& g, int index)
+{
+    const auto at = static_cast<size_t>(index);
+    if (isKept(g.gShotFlag[at])) {
+        g.gShotFlag[at] = kFlier;
+        --g.gKeptCount;
+    } else {
+        g.gShotFlag[at] = kKept;
+        ++g.gKeptCount;
+    }
 }
 
 void shiftGroupToOrigin(ProgramState& g, MainWindowState& m)
@@ -36,7 +48,6 @@ void resetFlags(ProgramState& g, MainWindowState& m)
 {
     m.mGroupCenterX = 0;
     m.mGroupCenterY = 0;
-    m.mScreenCleared = 1;
     for (int i = 0; i < g.gShotCount; ++i) {
         g.gShotFlag[static_cast<size_t>(i)] = kKept;
     }

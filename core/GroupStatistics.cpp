@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/GroupCentre.h"
 #include "core/NumberFormat.h"
 
 namespace quillrow {
@@ -56,16 +57,16 @@ bool sameBits(const T* a, const T* b, size_t count)
 }
 } // namespace
 
-GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m)
+GroupStatistics calculateStatistics(const ProgramState& g, const MainWindowState& m)
 {
     GroupStatistics s;
     const int n = g.gShotCount;
     const int k = countKept(g);
-    const double twips = g.gTwipsPerUnit;
     s.shots = n;
     s.fliers = n - k;
-    s.centerX = -(m.mGroupCenterX / twips);
-    s.centerY = m.mGroupCenterY / twips;
+    const ShotPoint centre = centreOfOffset(m.mGroupCenterX, m.mGroupCenterY, g.gTwipsPerUnit);
+    s.centerX = centre.x;
+    s.centerY = centre.y;
 
     double sum = 0;
     for (int i = 0; i < n; ++i) {
@@ -74,11 +75,10 @@ GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m)
             continue;
         }
         const double r = distance(g.gShotX[at] - s.centerX, g.gShotY[at] - s.centerY);
-        m.mShotRadius[at] = r;
+        s.radii[at] = r;
         sum += r;
     }
-    m.mMeanRadius = k > 0 ? sum / k : 0.0;
-    s.meanRadius = m.mMeanRadius;
+    s.meanRadius = k > 0 ? sum / k : 0.0;
 
     std::array<double, kShotArraySize> keptX{};
     std::array<double, kShotArraySize> keptY{};
@@ -98,7 +98,7 @@ GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m)
         for (int i = 0; i < n; ++i) {
             const auto at = static_cast<size_t>(i);
             if (isKept(g.gShotFlag[at])) {
-                const double dev = m.mShotRadius[at] - m.mMeanRadius;
+                const double dev = s.radii[at] - s.meanRadius;
                 squares += dev * dev;
             }
         }
@@ -107,7 +107,7 @@ GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m)
     return s;
 }
 
-GroupStatistics StatisticsMemo::calculate(const ProgramState& g, MainWindowState& m)
+GroupStatistics StatisticsMemo::calculate(const ProgramState& g, const MainWindowState& m)
 {
     if (!holds(g, m)) {
         stats_ = calculateStatistics(g, m);
@@ -118,17 +118,8 @@ GroupStatistics StatisticsMemo::calculate(const ProgramState& g, MainWindowState
         flags_ = g.gShotFlag;
         centreX_ = m.mGroupCenterX;
         centreY_ = m.mGroupCenterY;
-        radii_ = m.mShotRadius;
         valid_ = true;
-        return stats_;
     }
-    for (int i = 0; i < count_; ++i) {
-        const auto at = static_cast<size_t>(i);
-        if (isKept(flags_[at])) {
-            m.mShotRadius[at] = radii_[at];
-        }
-    }
-    m.mMeanRadius = stats_.meanRadius;
     return stats_;
 }
 

@@ -16,19 +16,20 @@ struct GroupStatistics {
     double radiusStdDev = 0; // sample standard deviation of those distances (divisor k - 1)
     double centerX = 0;      // the centre the last Display Target left in the offset
     double centerY = 0;
+    // Each kept shot's distance from the centre, at its index; 0 for a flier.
+    std::array<double, kShotArraySize> radii{};
 };
 
-// Computes the statistics of the held group about the centre that the offset in m holds,
-// and stores the radii of the kept shots in m.mShotRadius and their mean in m.mMeanRadius.
-// With no kept shot every length is 0. Needs gShotCount > 0.
-GroupStatistics calculateStatistics(const ProgramState& g, MainWindowState& m);
+// Computes the statistics of the held group about the centre that the offset in m holds.
+// With no kept shot every length is 0. Needs gShotCount > 0. Changes nothing.
+GroupStatistics calculateStatistics(const ProgramState& g, const MainWindowState& m);
 
 // calculateStatistics with a memory of its last answer: asked again for the same shots,
-// flags, centre and scale, it stores the same radii in m and gives the same statistics
-// without computing them anew (the Go button asks three times for one file).
+// flags, centre and scale, it gives the same statistics without computing them anew (the
+// Go button asks three times for one file).
 class StatisticsMemo {
 public:
-    GroupStatistics calculate(const ProgramState& g, MainWindowState& m);
+    GroupStatistics calculate(const ProgramState& g, const MainWindowState& m);
 
 private:
     bool holds(const ProgramState& g, const MainWindowState& m) const;
@@ -42,7 +43,6 @@ private:
     double centreX_ = 0;
     double centreY_ = 0;
     GroupStatistics stats_;
-    std::array<double, kShotArraySize> radii_{};
 };
 
 // The nine-line report, each line ended by CR LF.

@@ -35,6 +35,28 @@ std::string formatMagicNumber(double value)
     return value < 0 ? "-" + text : text;
 }
 
+bool isScanFactor(int factor)
+{
+    for (const int known : kScanFactors) {
+        if (factor == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+MagicNumberFault magicNumberFault(const ProgramState& stored)
+{
+    if (!(stored.gMagicPerInch > 0) || !(stored.gMagicPerCm > 0)) {
+        return MagicNumberFault::NotAboveZero;
+    }
+    if (!std::isfinite(stored.gMagicPerInch * kLargestScanFactor) ||
+        !std::isfinite(stored.gMagicPerCm * kLargestScanFactor)) {
+        return MagicNumberFault::TooLarge;
+    }
+    return MagicNumberFault::None;
+}
+
 void storeMagicNumber(ProgramState& g, double value)
 {
     g.gMagicNumber = value;

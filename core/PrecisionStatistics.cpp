@@ -9,6 +9,7 @@
 #include <boost/math/distributions/fisher_f.hpp>
 
 #include "core/NumberParse.h"
+#include "core/UnitConstants.h"
 
 namespace quillrow {
 
@@ -251,7 +252,7 @@ ShootingDistance parseShootingDistance(std::string_view text, bool inches)
     } else if (unit == "yd") {
         perUnit = inches ? 36 : 91.44;
     } else if (unit == "m") {
-        perUnit = inches ? 100 / 2.54 : 100;
+        perUnit = inches ? 100 / kCentimetresPerInch : 100;
         leastText = "must be at least 1 m";
     } else if (unit == "ft") {
         perUnit = inches ? 12 : 30.48;

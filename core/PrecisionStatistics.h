@@ -6,13 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quillrow {
+#include "core/ShotPoint.h"
 
-// A shot's place in the group's measurement unit (inch or centimetre), X to the right, Y up.
-struct ShotPoint {
-    double x = 0;
-    double y = 0;
-};
+namespace quillrow {
 
 struct Interval {
     double low = 0;

@@ -2,7 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "core/ShotPoint.h"
+#include "core/UnitConstants.h"
 
 namespace quillrow {
 
@@ -25,17 +29,11 @@ inline bool isKept(char flag)
     return flag == kKept;
 }
 
-// A point of the target in measurement units: X to the right, Y upward.
-struct TargetPoint {
-    double x = 0;
-    double y = 0;
-};
-
 // Program-wide state shared by every window. Lengths of shots are in the current
 // measurement unit (inch while gEnglishUnits, else centimetre); display lengths in
 // display units (1/1440 inch).
 struct ProgramState {
-    int16_t gTwipsPerUnit = 1440; // display units per measurement unit at the display scale
+    int16_t gTwipsPerUnit = kLifeSizePerInch; // display units per measurement unit at the display scale
     int16_t gCaliberRadius = 158; // shot circle radius, display units (.22 at life size)
     int16_t gShotCount = 0;       // 0 to 32
     std::array<double, kShotArraySize> gShotX{};
@@ -59,8 +57,11 @@ struct MainWindowState {
     double mGroupCenterX = 0; // display units, target origin right of the surface middle
     double mGroupCenterY = 0; // display units, target origin below the surface middle
     int16_t mScreenCleared = 1;
-    std::array<double, kShotArraySize> mShotRadius{}; // measurement units
-    double mMeanRadius = 0;                           // measurement units
+    // Each shot's distance from the centre as the last Calculate Group measured it, in
+    // measurement units; a shot that was a flier then keeps the radius of an earlier one.
+    std::array<double, kShotArraySize> mShotRadius{};
+    // The kept shots' mean radius of the last Calculate Group; nothing before the first.
+    std::optional<double> mMeanRadius;
     std::string mHeaderLine;
     bool mOpenFailed = false;
     int16_t mFilterIndex = 3; // 1 all files, 2 group files, 3 scanned bitmaps

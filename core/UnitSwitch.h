@@ -1,12 +1,9 @@
 #pragma once
 
 #include "core/ShotGroupState.h"
+#include "core/UnitConstants.h"
 
 namespace quillrow {
-
-inline constexpr double kCentimetresPerInch = 2.54;
-inline constexpr int16_t kLifeSizePerInch = 1440;
-inline constexpr int16_t kLifeSizePerCentimetre = 567;
 
 // Switches the measurement unit at life size: converts every held shot (fliers too),
 // takes the magic number stored for the new unit and the life-size display scale.

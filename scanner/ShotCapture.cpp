@@ -2,25 +2,26 @@
 
 #include <cmath>
 
+#include "core/MagicNumber.h"
 #include "core/NumberFormat.h"
 
 namespace quillrow {
 
 void ShotCapture::setScanFactor(int factor, double magicNumber)
 {
-    if (factor != 1 && factor != 2 && factor != 4) {
+    if (!isScanFactor(factor)) {
         return;
     }
     scanFactor_ = factor;
     setMagicNumber(magicNumber);
 }
 
-TargetPoint ShotCapture::convert(double x, double y) const
+ShotPoint ShotCapture::convert(double x, double y) const
 {
     return {(x - refX_) / scaledMagic_, (refY_ - y) / scaledMagic_};
 }
 
-CaptureOutcome ShotCapture::capture(double x, double y, ProgramState& g, TargetPoint& point) const
+CaptureOutcome ShotCapture::capture(double x, double y, ProgramState& g, ShotPoint& point) const
 {
     // A magic number so large that the scan factor makes it infinite would measure every
     // shot as (0, 0).
@@ -30,7 +31,7 @@ CaptureOutcome ShotCapture::capture(double x, double y, ProgramState& g, TargetP
     if (g.gShotCount >= kMaxShots) {
         return CaptureOutcome::GroupFull;
     }
-    const TargetPoint shot = convert(x, y);
+    const ShotPoint shot = convert(x, y);
     if (!(std::fabs(shot.x) <= kMaxCoordinate && std::fabs(shot.y) <= kMaxCoordinate)) {
         return CaptureOutcome::OutOfBounds;
     }
@@ -45,14 +46,14 @@ CaptureOutcome ShotCapture::capture(double x, double y, ProgramState& g, TargetP
     return CaptureOutcome::Stored;
 }
 
-std::string captureReadout(const TargetPoint& shot, bool inches)
+std::string captureReadout(const ShotPoint& shot, bool inches)
 {
     std::string text = "(";
     text.append(formatFixed3(shot.x)).append(", ").append(formatFixed3(shot.y)).append(")");
     return text.append(inches ? " in" : " cm");
 }
 
-std::string captureLogLine(const TargetPoint& shot)
+std::string captureLogLine(const ShotPoint& shot)
 {
     return formatFixed3(shot.x) + ",    " + formatFixed3(shot.y) + "\r\n";
 }

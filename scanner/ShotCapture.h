@@ -38,12 +38,12 @@ public:
     double scaledMagic() const { return scaledMagic_; }
 
     // X = (x - refX) / scaledMagic, Y = (refY - y) / scaledMagic, unrounded.
-    TargetPoint convert(double x, double y) const;
+    ShotPoint convert(double x, double y) const;
 
     // A left click at (x, y): the converted shot is stored in g as kept, at index
     // gShotCount, and gKeptCount becomes gShotCount; a refused click changes nothing.
     // point receives the converted shot when it was stored.
-    CaptureOutcome capture(double x, double y, ProgramState& g, TargetPoint& point) const;
+    CaptureOutcome capture(double x, double y, ProgramState& g, ShotPoint& point) const;
 
 private:
     double refX_ = 0;
@@ -53,9 +53,9 @@ private:
 };
 
 // "(X, Y) in" or "(X, Y) cm", each coordinate in "#0.000".
-std::string captureReadout(const TargetPoint& shot, bool inches);
+std::string captureReadout(const ShotPoint& shot, bool inches);
 // One line of the capture log: X + "," + four blanks + Y + CR LF.
-std::string captureLogLine(const TargetPoint& shot);
+std::string captureLogLine(const ShotPoint& shot);
 // The log's two header lines: the image's path and the unit, each ended by CR LF.
 std::string captureLogHeader(const std::string& fileName, bool inches);
 // "Scale = 100%", "Scale = 200%" or "Scale = 400%".

@@ -5,14 +5,13 @@
 #include <string_view>
 
 #include "core/NumberFormat.h"
+#include "core/UnitConstants.h"
 #include "files/GroupFile.h"
 
 namespace quillrow {
 
 int pixelsPerMetre(double pixels, double displayUnits)
 {
-    constexpr double kDisplayUnitsPerInch = 1440;
-    constexpr double kMetresPerInch = 0.0254;
     if (!(std::isfinite(pixels) && pixels > 0 && std::isfinite(displayUnits) && displayUnits > 0)) {
         return 0;
     }

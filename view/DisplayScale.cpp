@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/NumberFormat.h"
+#include "core/UnitConstants.h"
 
 namespace quillrow {
 
@@ -15,14 +16,13 @@ double factor(ScaleOption option)
     return std::ldexp(1.0, static_cast<int>(option)) / 4;
 }
 
-constexpr double kInchLifeSize = 1440;
 constexpr double kCentimetreQuarter = 141.732;
 
 } // namespace
 
 double scaleMultiplier(ScaleOption option, bool inches)
 {
-    return inches ? kInchLifeSize * factor(option) : kCentimetreQuarter * 4 * factor(option);
+    return inches ? kDisplayUnitsPerInch * factor(option) : kCentimetreQuarter * 4 * factor(option);
 }
 
 int16_t scaleTwipsPerUnit(ScaleOption option, bool inches)

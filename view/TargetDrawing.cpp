@@ -1,5 +1,8 @@
 #include "view/TargetDrawing.h"
 
+#include <optional>
+
+#include "core/GroupCentre.h"
 #include "core/NumberFormat.h"
 
 namespace quillrow {
@@ -37,32 +40,23 @@ void drawGrid(Canvas& canvas, const TargetGeometry& geometry)
     canvas.setDrawColor(kBlack);
 }
 
-std::optional<TargetPoint> drawShots(Canvas& canvas, const ProgramState& g, const TargetGeometry& geometry)
+void drawShots(Canvas& canvas, const ProgramState& g, const TargetGeometry& geometry)
 {
     canvas.setFillStyle(FillStyle::None);
-    double sumX = 0;
-    double sumY = 0;
-    int kept = 0;
     for (int i = 0; i < g.gShotCount && i < kShotArraySize; ++i) {
-        const auto at = static_cast<size_t>(i);
-        if (isKept(g.gShotFlag[at])) {
-            sumX += g.gShotX[at];
-            sumY += g.gShotY[at];
-            ++kept;
-            canvas.setDrawColor(kBlack);
-        } else {
-            canvas.setDrawColor(kBlue);
-        }
-        const SurfacePoint p = geometry.toSurface(g.gShotX[at], g.gShotY[at]);
-        canvas.circle(p.x, p.y, g.gCaliberRadius);
+        drawShot(canvas, g, geometry, i);
     }
-    if (kept == 0) {
-        return std::nullopt;
-    }
-    return TargetPoint{sumX / kept, sumY / kept};
 }
 
-void drawCross(Canvas& canvas, const TargetGeometry& geometry, TargetPoint centre)
+void drawShot(Canvas& canvas, const ProgramState& g, const TargetGeometry& geometry, int index)
+{
+    const auto at = static_cast<size_t>(index);
+    canvas.setDrawColor(isKept(g.gShotFlag[at]) ? kBlack : kBlue);
+    const SurfacePoint p = geometry.toSurface(g.gShotX[at], g.gShotY[at]);
+    canvas.circle(p.x, p.y, g.gCaliberRadius);
+}
+
+void drawCross(Canvas& canvas, const TargetGeometry& geometry, ShotPoint centre)
 {
     canvas.setDrawColor(kGreen);
     const SurfacePoint mark = geometry.toSurface(centre.x, centre.y);
@@ -72,33 +66,14 @@ void drawCross(Canvas& canvas, const TargetGeometry& geometry, TargetPoint centr
     canvas.line(cx + kCrossArm, cy - kCrossArm, cx - kCrossArm, cy + kCrossArm);
 }
 
-void drawGridStep(Canvas& canvas, MainWindowState& m, int16_t twipsPerUnit)
+void drawGroup(Canvas& canvas, const ProgramState& g, const MainWindowState& m)
 {
-    if (m.mScreenCleared == 0) {
-        return;
-    }
-    drawGrid(canvas, TargetGeometry::of(canvas, m, twipsPerUnit));
-    m.mScreenCleared = 0;
-}
-
-void drawGroup(Canvas& canvas, const ProgramState& g, MainWindowState& m)
-{
-    const double t = g.gTwipsPerUnit;
-    const TargetGeometry geometry = TargetGeometry::of(canvas, m, t);
-    const std::optional<TargetPoint> mean = drawShots(canvas, g, geometry);
+    const TargetGeometry geometry = TargetGeometry::of(canvas, m, g.gTwipsPerUnit);
+    drawShots(canvas, g, geometry);
     canvas.setDrawColor(kGreen);
-    if (!mean) {
-        return;
+    if (const std::optional<ShotPoint> mean = keptMean(g)) {
+        drawCross(canvas, geometry, *mean);
     }
-    drawCross(canvas, geometry, *mean);
-    m.mGroupCenterX = -(mean->x * t);
-    m.mGroupCenterY = mean->y * t;
-}
-
-void clearTarget(Canvas& canvas, MainWindowState& m)
-{
-    canvas.clear();
-    m.mScreenCleared = 1;
 }
 
 } // namespace quillrow

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
-
 #include "core/ShotGroupState.h"
+#include "core/ShotPoint.h"
 #include "view/Canvas.h"
 #include "view/TargetGeometry.h"
 
@@ -16,24 +15,19 @@ namespace quillrow {
 void drawGrid(Canvas& canvas, const TargetGeometry& geometry);
 
 // The held shots (kept black, fliers blue, unfilled, radius gCaliberRadius in display
-// units) at their places in the geometry. Returns the kept shots' mean in target
-// coordinates, or nothing when no shot is kept (or none is held).
-std::optional<TargetPoint> drawShots(Canvas& canvas, const ProgramState& g, const TargetGeometry& geometry);
+// units) at their places in the geometry.
+void drawShots(Canvas& canvas, const ProgramState& g, const TargetGeometry& geometry);
+
+// One held shot's circle, blue for a flier, black for a kept shot, as drawShots draws it.
+void drawShot(Canvas& canvas, const ProgramState& g, const TargetGeometry& geometry, int index);
 
 // The green diagonal cross, arms of 150 display units, on a target point; its centre is
 // rounded to whole display units, ties to even. Leaves the drawing colour green.
-void drawCross(Canvas& canvas, const TargetGeometry& geometry, TargetPoint centre);
+void drawCross(Canvas& canvas, const TargetGeometry& geometry, ShotPoint centre);
 
-// The screen's grid step: when mScreenCleared is set, draws the grid (drawGrid) at the
-// window's offset, then clears the flag.
-void drawGridStep(Canvas& canvas, MainWindowState& m, int16_t twipsPerUnit);
-
-// The screen's group step: the held shots and the green cross on the kept mean at the old
-// offset, then moves the offset to that mean. With no kept shot there is no mean: no
-// cross, and the offset stays. Needs gShotCount > 0.
-void drawGroup(Canvas& canvas, const ProgramState& g, MainWindowState& m);
-
-// Blanks the surface and marks the grid as due.
-void clearTarget(Canvas& canvas, MainWindowState& m);
+// The screen's group: the held shots and the green cross on the kept mean (keptMean) at
+// the window's offset, leaving the drawing colour green. With no kept shot there is no
+// mean and no cross. Needs gShotCount > 0.
+void drawGroup(Canvas& canvas, const ProgramState& g, const MainWindowState& m);
 
 } // namespace quillrow

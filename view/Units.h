@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace quillrow {
+#include "core/UnitConstants.h"
 
-// Display units per inch: every size and place of the windows and the target surface is
-// given in display units (1/1440 inch).
-inline constexpr double kDisplayUnitsPerInch = 1440;
+namespace quillrow {
 
 // Display units to pixels of a device with the given logical dots per inch (dpi > 0).
 // Not rounded.

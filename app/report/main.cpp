@@ -15,7 +15,6 @@
 
 #include "app/HeadlessUi.h"
 #include "app/ReportTool.h"
-#include "view/SizeOnlyCanvas.h"
 #include "view/WindowLayout.h"
 #include "view/qt/ImageCanvas.h"
 #include "view/qt/PdfFilePage.h"
@@ -97,15 +96,13 @@ int run(const std::vector<std::string>& args)
         app.emplace(qtArgc, qtArgv);
     }
 
+    // The target surface is pictured only to be saved: the reports and the printed page
+    // need none.
+    if (options.bitmapPath.empty()) {
+        return quillrow::runReport(options, nullptr, {}, std::cout, std::cerr, pdfPage, quillrow::saveSigmaChart);
+    }
     const double scale = quillrow::kTargetDesignSize - quillrow::kSurfaceScaleMargin;
     const int pixels = quillrow::surfacePicturePixels(quillrow::kTargetDesignSize, kScreenDpi);
-    // The picture is drawn only when it is saved or printed; the report needs only the
-    // surface's size.
-    if (options.bitmapPath.empty() && options.pdfPath.empty()) {
-        quillrow::SizeOnlyCanvas target(scale, scale);
-        return quillrow::runReport(options, target, {}, std::cout, std::cerr, pdfPage,
-                                   quillrow::saveSigmaChart);
-    }
     quillrow::ImageCanvas target(scale, scale, QSize(pixels, pixels));
     const quillrow::BitmapSaver saveBitmap = [&target](const std::string& path, std::string& error) {
         return target.saveBmp(path, error);

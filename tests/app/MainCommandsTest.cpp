@@ -425,3 +425,125 @@ TEST_F(MainCommandsTest, FailedSaveNamesTheFileAndKeepsTheLabel)
     EXPECT_NE(ui.messages[0].text.find(target), std::string::npos);
     EXPECT_EQ(commands.controls().fileLabel, "a.qrw");
 }
+
+namespace {
+
+// A held group of shots at the given places, all kept; the file name is kept empty.
+void holdShots(ProgramState& g, const std::vector<std::pair<double, double>>& shots)
+{
+    g.gShotCount = static_cast<int16_t>(shots.size());
+    for (size_t i = 0; i < shots.size(); ++i) {
+        g.gShotX[i] = shots[i].first;
+        g.gShotY[i] = shots[i].second;
+        g.gShotFlag[i] = kKept;
+    }
+    g.gKeptCount = g.gShotCount;
+}
+
+size_t gridDiscs(const RecordingCanvas& canvas)
+{
+    size_t discs = 0;
+    for (const auto& op : canvas.of(Kind::Circle)) {
+        discs += op.fill == FillStyle::Solid && op.fillColor == kRed ? 1 : 0;
+    }
+    return discs;
+}
+
+} // namespace
+
+TEST_F(MainCommandsTest, DisplayTargetDrawsTheGridOnceAfterEachClearing)
+{
+    holdShots(g, {{0, 0}});
+    commands.displayTarget();
+    commands.displayTarget();
+    EXPECT_EQ(gridDiscs(canvas), 1u);
+    EXPECT_EQ(commands.window().mScreenCleared, 0);
+    commands.clearScreen();
+    EXPECT_EQ(commands.window().mScreenCleared, 1);
+    commands.displayTarget();
+    EXPECT_EQ(gridDiscs(canvas), 2u);
+
+    // Reset brings the offset back to the origin and the grid with it.
+    commands.resetGroup();
+    EXPECT_EQ(commands.window().mScreenCleared, 1);
+    commands.displayTarget();
+    EXPECT_EQ(gridDiscs(canvas), 3u);
+}
+
+TEST_F(MainCommandsTest, DisplayTargetDrawsAtTheOldOffsetThenCentresOnTheKeptMean)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> shots;
+        std::vector<char> flags;
+        double centreX;
+        double centreY;
+    } cases[] = {
+        {"two kept", {{0.5, -0.5}, {1.5, -0.5}}, {kKept, kKept}, -1440, -720},
+        {"a flier left out", {{-0.5, 0}, {0.5, 0}}, {kKept, kFlier}, 720, 0},
+        {"all fliers: the offset stays", {{1.5, 2}, {2.5, 2}}, {kFlier, kFlier}, 123, 45},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.ops.clear();
+        holdShots(g, c.shots);
+        for (size_t i = 0; i < c.flags.size(); ++i) {
+            g.gShotFlag[i] = c.flags[i];
+        }
+        commands.window().mGroupCenterX = 123;
+        commands.window().mGroupCenterY = 45;
+        commands.displayTarget();
+        // The first circle drawn is the first shot, placed by the offset before the move.
+        const auto circles = canvas.of(Kind::Circle);
+        ASSERT_FALSE(circles.empty());
+        EXPECT_EQ(circles.back().x1, 2658 + 123 + c.shots.back().first * 1440);
+        EXPECT_EQ(commands.window().mGroupCenterX, c.centreX);
+        EXPECT_EQ(commands.window().mGroupCenterY, c.centreY);
+    }
+}
+
+TEST_F(MainCommandsTest, CalculateKeepsTheRadiusAFlierHadWhenItWasLastKept)
+{
+    // Calculate measures shot 3 at radius 3 from (0, 0); made a flier by hand and moved
+    // by nothing, it keeps that radius through the next Calculate, and Identify Fliers
+    // judges it by it: within three times the new mean, it comes back.
+    holdShots(g, {{-1, 0}, {1, 0}, {0, 1}, {0, -3}});
+    commands.window().mGroupCenterX = 0;
+    commands.window().mGroupCenterY = 0;
+    commands.calculateGroup();
+    EXPECT_EQ(commands.window().mShotRadius[3], 3);
+    g.gShotFlag[3] = kFlier;
+    g.gKeptCount = 3;
+    commands.calculateGroup();
+    EXPECT_EQ(commands.window().mShotRadius[3], 3);
+    EXPECT_EQ(commands.window().mMeanRadius, 1);
+    commands.identifyFliers();
+    EXPECT_EQ(g.gShotFlag[3], kKept);
+    EXPECT_EQ(g.gKeptCount, 4);
+    EXPECT_EQ(reportLine(5), "Number of Fliers: 1");
+}
+
+TEST_F(MainCommandsTest, WithoutATargetSurfaceTheCommandsDecideAlikeAndDrawNothing)
+{
+    std::string body;
+    for (int i = 0; i < 10; ++i) {
+        body += "0.347, -0.1235\r\n0.348, -0.1235\r\n";
+    }
+    body += "3, 3\r\n";
+    const std::string path = groupFile("twentyone.qrw", body);
+    ui.answer(path);
+    commands.go();
+
+    ProgramState bare;
+    ScriptedUi bareUi;
+    MainCommands noSurface(bare, bareUi);
+    bareUi.answer(path);
+    noSurface.go();
+    EXPECT_EQ(bareUi.results->text(), ui.results->text());
+    EXPECT_EQ(bare.gShotFlag, g.gShotFlag);
+    EXPECT_EQ(bare.gKeptCount, 20);
+    EXPECT_EQ(noSurface.window().mGroupCenterX, commands.window().mGroupCenterX);
+    EXPECT_EQ(noSurface.window().mGroupCenterY, commands.window().mGroupCenterY);
+    EXPECT_EQ(noSurface.window().mScreenCleared, commands.window().mScreenCleared);
+    EXPECT_EQ(bareUi.messageTexts(), ui.messageTexts());
+}

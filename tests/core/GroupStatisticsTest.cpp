@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -47,9 +48,9 @@ TEST(GroupStatistics, ThreeShotExampleReport)
     m.mGroupCenterX = -480;
     m.mGroupCenterY = 480;
     const GroupStatistics s = calculateStatistics(g, m);
-    EXPECT_NEAR(m.mShotRadius[0], 0.4714, 1e-4);
-    EXPECT_NEAR(m.mShotRadius[1], 0.7454, 1e-4);
-    EXPECT_NEAR(m.mShotRadius[2], 0.7454, 1e-4);
+    EXPECT_NEAR(s.radii[0], 0.4714, 1e-4);
+    EXPECT_NEAR(s.radii[1], 0.7454, 1e-4);
+    EXPECT_NEAR(s.radii[2], 0.7454, 1e-4);
 
     const std::string report = formatReport(s, "/t/three.qrw", "Three shots", true);
     EXPECT_EQ(report, "***********************************\r\n"
@@ -67,7 +68,6 @@ TEST(GroupStatistics, FliersAreCountedButLeftOutOfEveryLength)
 {
     ProgramState g = groupOf({{0, 0}, {2, 0}, {50, 50, kFlier}});
     MainWindowState m;
-    m.mShotRadius[2] = 7.5; // left by an earlier calculation
     centreAt(m, g, 1, 0);
     const GroupStatistics s = calculateStatistics(g, m);
     EXPECT_EQ(s.shots, 3);
@@ -75,7 +75,7 @@ TEST(GroupStatistics, FliersAreCountedButLeftOutOfEveryLength)
     EXPECT_DOUBLE_EQ(s.groupSize, 2);
     EXPECT_DOUBLE_EQ(s.meanRadius, 1);
     EXPECT_DOUBLE_EQ(s.radiusStdDev, 0); // divisor k - 1 = 1 with two kept shots
-    EXPECT_EQ(m.mShotRadius[2], 7.5);
+    EXPECT_EQ(s.radii[2], 0);            // a flier gets no radius
 }
 
 TEST(GroupStatistics, SmallGroupsAndUnits)
@@ -115,7 +115,7 @@ TEST(GroupStatistics, AllFliersGiveZeroLengthsWithoutDividingByZero)
     MainWindowState m;
     centreAt(m, g, 0.5, -0.5);
     const GroupStatistics s = calculateStatistics(g, m);
-    EXPECT_EQ(m.mMeanRadius, 0);
+    EXPECT_EQ(s.meanRadius, 0);
     const std::string report = formatReport(s, "f", "h", true);
     EXPECT_NE(report.find("Number of Fliers: 2\r\n"), std::string::npos);
     EXPECT_NE(report.find("Average Radius: 0.000 in.\r\n"), std::string::npos);
@@ -130,29 +130,31 @@ TEST(Fliers, NineAndOneExample)
     ProgramState g = groupOf(shots);
     MainWindowState m;
     centreAt(m, g, 0.1, 0);
-    calculateStatistics(g, m);
-    EXPECT_NEAR(m.mMeanRadius, 0.18, 1e-12);
+    const GroupStatistics s = calculateStatistics(g, m);
+    EXPECT_NEAR(s.meanRadius, 0.18, 1e-12);
 
-    EXPECT_EQ(classifyFliers(g, m), std::vector<int>{9});
-    EXPECT_EQ(g.gShotFlag[9], kFlier);
-    EXPECT_EQ(g.gKeptCount, 9);
-    // Judged again by the same radii: the same flags.
-    EXPECT_EQ(classifyFliers(g, m), std::vector<int>{9});
-    EXPECT_EQ(g.gKeptCount, 9);
+    const FlierJudgement judged = classifyFliers(g.gShotCount, s.radii, s.meanRadius);
+    EXPECT_EQ(judged.fliers, std::vector<int>{9});
+    EXPECT_EQ(judged.flags[9], kFlier);
+    EXPECT_EQ(judged.flags[8], kKept);
+    EXPECT_EQ(judged.kept, 9);
+    EXPECT_EQ(g.gShotFlag[9], kKept); // the judgement changes nothing
 }
 
 TEST(Fliers, ExactlyThreeTimesTheAverageStaysKeptAndFormerFliersComeBack)
 {
-    ProgramState g = groupOf({{0, 0}, {0, 0}, {0, 0, kFlier}});
-    MainWindowState m;
-    m.mMeanRadius = 1;
-    m.mShotRadius[0] = 3;   // exactly at the threshold
-    m.mShotRadius[1] = 3.5; // above it
-    m.mShotRadius[2] = 0.5; // a former flier, now within it
-    EXPECT_EQ(classifyFliers(g, m), std::vector<int>{1});
-    EXPECT_EQ(g.gShotFlag[0], kKept);
-    EXPECT_EQ(g.gShotFlag[2], kKept);
-    EXPECT_EQ(g.gKeptCount, 2);
+    std::array<double, kShotArraySize> radii{};
+    radii[0] = 3;   // exactly at the threshold
+    radii[1] = 3.5; // above it
+    radii[2] = 0.5; // a former flier, now within it
+    radii[3] = 9;   // beyond the held shots: not judged
+    const FlierJudgement judged = classifyFliers(3, radii, 1);
+    EXPECT_EQ(judged.fliers, std::vector<int>{1});
+    EXPECT_EQ(judged.flags[0], kKept);
+    EXPECT_EQ(judged.flags[1], kFlier);
+    EXPECT_EQ(judged.flags[2], kKept);
+    EXPECT_EQ(judged.flags[3], '\0');
+    EXPECT_EQ(judged.kept, 2);
 }
 
 TEST(Fliers, ZeroMovesEveryShotAndResetKeepsCoordinates)
@@ -173,7 +175,7 @@ TEST(Fliers, ZeroMovesEveryShotAndResetKeepsCoordinates)
     resetFlags(g, m);
     EXPECT_EQ(g.gShotFlag[2], kKept);
     EXPECT_EQ(g.gKeptCount, 3);
-    EXPECT_EQ(m.mScreenCleared, 1);
+    EXPECT_EQ(m.mScreenCleared, 0); // the drawing's flag is Reset Group's to set
     EXPECT_EQ(m.mGroupCenterX, 0);
     EXPECT_DOUBLE_EQ(g.gShotX[2], 8);
 }
@@ -236,10 +238,6 @@ TEST(StatisticsMemo, AnswersAgainOnlyWhatItWouldComputeAgain)
         {"the centre", [](ProgramState&, MainWindowState& m) { m.mGroupCenterY += 1; }},
         {"the scale", [](ProgramState& g, MainWindowState&) { g.gTwipsPerUnit = 2880; }},
         {"0 for -0", [](ProgramState& g, MainWindowState&) { g.gShotX[0] = -0.0; }},
-        {"the radii, by someone else", [](ProgramState&, MainWindowState& m) {
-             m.mShotRadius.fill(7);
-             m.mMeanRadius = 7;
-         }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
@@ -249,8 +247,7 @@ TEST(StatisticsMemo, AnswersAgainOnlyWhatItWouldComputeAgain)
         memo.calculate(g, m);
         c.change(g, m);
         const GroupStatistics remembered = memo.calculate(g, m);
-        MainWindowState fresh = m;
-        const GroupStatistics computed = calculateStatistics(g, fresh);
+        const GroupStatistics computed = calculateStatistics(g, m);
         EXPECT_EQ(remembered.groupSize, computed.groupSize);
         EXPECT_EQ(remembered.meanRadius, computed.meanRadius);
         EXPECT_EQ(remembered.radiusStdDev, computed.radiusStdDev);
@@ -258,9 +255,8 @@ TEST(StatisticsMemo, AnswersAgainOnlyWhatItWouldComputeAgain)
         EXPECT_EQ(remembered.centerY, computed.centerY);
         EXPECT_EQ(remembered.fliers, computed.fliers);
         EXPECT_EQ(remembered.shots, computed.shots);
-        EXPECT_EQ(m.mMeanRadius, fresh.mMeanRadius);
         for (int i = 0; i < g.gShotCount; ++i) {
-            EXPECT_EQ(m.mShotRadius[static_cast<size_t>(i)], fresh.mShotRadius[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(remembered.radii[static_cast<size_t>(i)], computed.radii[static_cast<size_t>(i)]) << i;
         }
     }
 }

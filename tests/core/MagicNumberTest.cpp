@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/MagicNumber.h"
@@ -45,4 +47,41 @@ TEST(StoreMagicNumber, KeepsBothUnitFormsInStep)
     EXPECT_EQ(g.gMagicNumber, 354.33);
     EXPECT_EQ(g.gMagicPerCm, 354.33);
     EXPECT_DOUBLE_EQ(g.gMagicPerInch, 900);
+}
+
+TEST(MagicNumber, OnlyTheScanFactorsOfTheScannerMenuAreScanFactors)
+{
+    for (const int factor : {1, 2, 4}) {
+        EXPECT_TRUE(isScanFactor(factor)) << factor;
+    }
+    for (const int factor : {0, -1, 3, 8, 100}) {
+        EXPECT_FALSE(isScanFactor(factor)) << factor;
+    }
+}
+
+TEST(MagicNumber, AUsablePairIsAboveZeroInBothUnitsAndFiniteAtFourHundredPercent)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        double perInch;
+        double perCm;
+        MagicNumberFault fault;
+    } cases[] = {
+        {900, 354.33, MagicNumberFault::None},
+        {1, 0.3937, MagicNumberFault::None},
+        {0, 354.33, MagicNumberFault::NotAboveZero},
+        {900, 0, MagicNumberFault::NotAboveZero},
+        {-1, 1, MagicNumberFault::NotAboveZero},
+        {std::nan(""), 1, MagicNumberFault::NotAboveZero},
+        {largest / 4, 1, MagicNumberFault::None},
+        {largest / 2, 1, MagicNumberFault::TooLarge},
+        {1, largest / 2, MagicNumberFault::TooLarge},
+        {std::numeric_limits<double>::infinity(), 1, MagicNumberFault::TooLarge},
+    };
+    for (const auto& c : cases) {
+        ProgramState stored;
+        stored.gMagicPerInch = c.perInch;
+        stored.gMagicPerCm = c.perCm;
+        EXPECT_EQ(magicNumberFault(stored), c.fault) << c.perInch << " " << c.perCm;
+    }
 }

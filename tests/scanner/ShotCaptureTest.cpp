@@ -38,7 +38,7 @@ TEST(ShotCapture, ConvertsSurfaceUnitsByMagicNumberAndScanFactor)
     for (const auto& c : cases) {
         const ShotCapture capture = captureAt(c.factor);
         EXPECT_EQ(capture.scaledMagic(), 900.0 * c.factor);
-        const TargetPoint shot = capture.convert(c.x, c.y);
+        const ShotPoint shot = capture.convert(c.x, c.y);
         EXPECT_EQ(captureReadout(shot, true), c.readout) << "factor " << c.factor;
         EXPECT_EQ(captureLogLine(shot), c.logLine) << "factor " << c.factor;
     }
@@ -62,7 +62,7 @@ TEST(ShotCapture, StoresUnroundedKeptShotsInClickOrder)
     ProgramState g;
     g.gKeptCount = 7; // whatever it was, a stored shot sets it
     const ShotCapture capture = captureAt(1, 0, 0, 1000);
-    TargetPoint shot;
+    ShotPoint shot;
     ASSERT_EQ(capture.capture(1234.56, 0, g, shot), CaptureOutcome::Stored);
     ASSERT_EQ(capture.capture(0, 500, g, shot), CaptureOutcome::Stored);
     EXPECT_EQ(g.gShotCount, 2);
@@ -101,7 +101,7 @@ TEST(ShotCapture, RefusesWhatItCannotStoreAndChangesNothing)
         g.gShotCount = c.held;
         g.gKeptCount = 3;
         const ShotCapture capture = captureAt(1, 1000, 2000, c.magic);
-        TargetPoint shot;
+        ShotPoint shot;
         EXPECT_EQ(capture.capture(c.x, 2000, g, shot), c.outcome) << c.what;
         if (c.outcome != CaptureOutcome::Stored) {
             EXPECT_EQ(g.gShotCount, c.held) << c.what;

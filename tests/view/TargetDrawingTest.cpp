@@ -39,11 +39,16 @@ std::vector<double> verticalLineXs(const RecordingCanvas& canvas)
 
 } // namespace
 
-TEST(GridStep, LinesPassThroughTheFoldedOrigin)
+void drawGridAt(RecordingCanvas& canvas, const MainWindowState& m, double twipsPerUnit)
+{
+    drawGrid(canvas, TargetGeometry::of(canvas, m, twipsPerUnit));
+}
+
+TEST(Grid, LinesPassThroughTheFoldedOrigin)
 {
     RecordingCanvas canvas(5316, 5316);
-    MainWindowState m;
-    drawGridStep(canvas, m, 1440);
+    const MainWindowState m;
+    drawGridAt(canvas, m, 1440);
     EXPECT_EQ(verticalLineXs(canvas), (std::vector<double>{-1662, -222, 1218, 2658, 4098}));
     const auto circles = canvas.of(Kind::Circle);
     ASSERT_EQ(circles.size(), 1u);
@@ -52,19 +57,13 @@ TEST(GridStep, LinesPassThroughTheFoldedOrigin)
     EXPECT_EQ(circles[0].fill, FillStyle::Solid);
     EXPECT_EQ(circles[0].fillColor, kRed);
     EXPECT_EQ(canvas.drawColor(), kBlack);
-    EXPECT_EQ(m.mScreenCleared, 0);
-
-    // Drawn only once until the surface is cleared again.
-    const size_t drawn = canvas.ops.size();
-    drawGridStep(canvas, m, 1440);
-    EXPECT_EQ(canvas.ops.size(), drawn);
 }
 
-TEST(GridStep, SmallScaleSpacingAndDisc)
+TEST(Grid, SmallScaleSpacingAndDisc)
 {
     RecordingCanvas canvas(1000, 500);
-    MainWindowState m;
-    drawGridStep(canvas, m, 142);
+    const MainWindowState m;
+    drawGridAt(canvas, m, 142);
     const auto xs = verticalLineXs(canvas);
     for (size_t i = 1; i < xs.size(); ++i) {
         EXPECT_EQ(xs[i] - xs[i - 1], 142);
@@ -72,13 +71,13 @@ TEST(GridStep, SmallScaleSpacingAndDisc)
     EXPECT_EQ(canvas.of(Kind::Circle).back().radius, 71);
 }
 
-TEST(GridStep, OriginFarBeyondTheSixteenBitRangeStillDrawsAFoldedGrid)
+TEST(Grid, OriginFarBeyondTheSixteenBitRangeStillDrawsAFoldedGrid)
 {
     RecordingCanvas canvas(5316, 5316);
     MainWindowState m;
     m.mGroupCenterX = -1.0e9 - 37;
     m.mGroupCenterY = 4.0e7 + 11;
-    drawGridStep(canvas, m, 2268);
+    drawGridAt(canvas, m, 2268);
     const auto xs = verticalLineXs(canvas);
     ASSERT_FALSE(xs.empty());
     EXPECT_LE(xs.size(), 5316u / 2268u + 3u);
@@ -88,7 +87,7 @@ TEST(GridStep, OriginFarBeyondTheSixteenBitRangeStillDrawsAFoldedGrid)
     }
 }
 
-TEST(DisplayTarget, FirstDrawingAroundTheOriginThenCentred)
+TEST(DrawGroup, TheCrossOnTheKeptMeanAtTheOffsetGiven)
 {
     RecordingCanvas canvas(5316, 5316);
     MainWindowState m;
@@ -102,21 +101,21 @@ TEST(DisplayTarget, FirstDrawingAroundTheOriginThenCentred)
     EXPECT_EQ(cross[0].y1, 2658 + 720 - 150);
     EXPECT_EQ(cross[1].x1, 2658 + 1440 + 150);
     EXPECT_EQ(cross[1].y2, 2658 + 720 + 150);
-    EXPECT_EQ(m.mGroupCenterX, -1440);
-    EXPECT_EQ(m.mGroupCenterY, -720);
+    EXPECT_EQ(m.mGroupCenterX, 0); // drawing moves nothing
 
+    // At the offset that centres the mean, the cross is in the middle.
     RecordingCanvas second(5316, 5316);
-    m.mScreenCleared = 1;
-    drawGridStep(second, m, g.gTwipsPerUnit);
+    m.mGroupCenterX = -1440;
+    m.mGroupCenterY = -720;
     drawGroup(second, g, m);
-    const auto disc = second.of(Kind::Circle).front();
-    EXPECT_EQ(disc.x1, 2658 - 1440);
-    EXPECT_EQ(disc.y1, 2658 - 720);
+    const auto circles = second.of(Kind::Circle);
+    EXPECT_EQ(circles.front().x1, 2658 - 1440 + 720);
     const auto lines = second.of(Kind::Line);
-    EXPECT_EQ(lines[lines.size() - 2].x1, 2658 - 150); // cross now in the middle
+    EXPECT_EQ(lines[lines.size() - 2].x1, 2658 - 150);
+    EXPECT_EQ(lines[lines.size() - 2].y1, 2658 - 150);
 }
 
-TEST(DisplayTarget, FliersAreBlueAndDoNotMoveTheCross)
+TEST(DrawGroup, FliersAreBlueAndDoNotMoveTheCross)
 {
     RecordingCanvas canvas(5316, 5316);
     MainWindowState m;
@@ -131,12 +130,11 @@ TEST(DisplayTarget, FliersAreBlueAndDoNotMoveTheCross)
     EXPECT_EQ(circles[1].fill, FillStyle::None);
     EXPECT_EQ(circles[1].radius, 158);
     EXPECT_EQ(circles[1].x1, 2658 + 720);
-    EXPECT_EQ(m.mGroupCenterX, 720); // the kept shot at -0.5 alone
-    EXPECT_EQ(canvas.of(Kind::Line).front().x1, 2658 - 720 - 150);
+    EXPECT_EQ(canvas.of(Kind::Line).front().x1, 2658 - 720 - 150); // the kept shot at -0.5 alone
     EXPECT_EQ(canvas.drawColor(), kGreen);
 }
 
-TEST(DisplayTarget, AllFliersDrawBlueWithoutCrossAndKeepTheOffset)
+TEST(DrawGroup, AllFliersDrawBlueWithoutCross)
 {
     RecordingCanvas canvas(5316, 5316);
     MainWindowState m;
@@ -150,11 +148,10 @@ TEST(DisplayTarget, AllFliersDrawBlueWithoutCrossAndKeepTheOffset)
     for (const auto& c : canvas.of(Kind::Circle)) {
         EXPECT_EQ(c.color, kBlue);
     }
-    EXPECT_EQ(m.mGroupCenterX, 123);
-    EXPECT_EQ(m.mGroupCenterY, 0);
+    EXPECT_EQ(canvas.of(Kind::Circle).front().x1, 2658 + 123 + 1440 * 1.5);
 }
 
-TEST(DisplayTarget, CrossPositionIsRoundedHalfToEven)
+TEST(DrawGroup, CrossPositionIsRoundedHalfToEven)
 {
     RecordingCanvas canvas(5317, 5316); // middle at 2658.5
     MainWindowState m;
