@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/ShotGroupState.h"
+#include "core/UnitConstants.h"
 #include "view/Canvas.h"
 
 namespace quillrow {
@@ -22,7 +23,7 @@ struct TargetGeometry {
     double height = 0;
     double offsetX = 0;
     double offsetY = 0;
-    double twipsPerUnit = 1440;
+    double twipsPerUnit = kDisplayUnitsPerInch;
 
     // The geometry of a canvas with the main window's offset and the given scale.
     static TargetGeometry of(const Canvas& canvas, const MainWindowState& m, double twipsPerUnit)
