@@ -661,3 +661,37 @@ TEST_F(ReportToolTest, TheProgressLineIsClearedBeforeOtherTextAndAtTheEnd)
     EXPECT_TRUE(std::regex_search(terminal.str(), std::regex("^\r0/50 files\r {10}\r[*]{3}")))
         << terminal.str();
 }
+
+TEST_F(ReportToolTest, WithoutATargetSurfaceEveryFormGivesTheSameReports)
+{
+    // Tied centres, a flier, one point, and the second unit: nothing of the reports may
+    // come from the drawing.
+    std::string tied = "Tied\r\n";
+    for (int i = 0; i < 10; ++i) {
+        tied += "0.347, -0.1235\r\n0.348, -0.1235\r\n";
+    }
+    const std::vector<std::string> files = {
+        dir.write("tied.qrw", tied + "4, 4\r\n"),
+        dir.write("one.qrw", "One point\r\n1, 1\r\n1, 1\r\n"),
+        dir.write("three.qrw", "Three\r\n0, 0\r\n1, 0\r\n0, 1\r\n"),
+    };
+    for (const bool centimetres : {false, true}) {
+        for (const ReportFormat format : {ReportFormat::Text, ReportFormat::Json, ReportFormat::Csv}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(format)) + (centimetres ? " cm" : " in"));
+            ReportOptions options;
+            options.files = files;
+            options.centimetres = centimetres;
+            options.format = format;
+            RecordingCanvas drawn;
+            std::ostringstream drawnOut;
+            std::ostringstream drawnErr;
+            EXPECT_EQ(runReport(options, drawn, {}, drawnOut, drawnErr), 0);
+            std::ostringstream bareOut;
+            std::ostringstream bareErr;
+            EXPECT_EQ(runReport(options, nullptr, {}, bareOut, bareErr), 0);
+            EXPECT_FALSE(drawn.ops.empty());
+            EXPECT_EQ(bareOut.str(), drawnOut.str());
+            EXPECT_EQ(bareErr.str(), drawnErr.str());
+        }
+    }
+}
