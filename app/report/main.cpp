@@ -99,7 +99,8 @@ int run(const std::vector<std::string>& args)
     // The target surface is pictured only to be saved: the reports and the printed page
     // need none.
     if (options.bitmapPath.empty()) {
-        return quillrow::runReport(options, nullptr, {}, std::cout, std::cerr, pdfPage, quillrow::saveSigmaChart);
+        return quillrow::runReport(options, nullptr, {}, std::cout, std::cerr, pdfPage,
+                                   quillrow::saveSigmaChart);
     }
     const double scale = quillrow::kTargetDesignSize - quillrow::kSurfaceScaleMargin;
     const int pixels = quillrow::surfacePicturePixels(quillrow::kTargetDesignSize, kScreenDpi);
