@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/MouseButton.h"
 #include "app/ScannerCommands.h"
 #include "app/UserInterface.h"
 #include "core/GroupStatistics.h"
@@ -32,9 +33,6 @@ struct MainControls {
     std::optional<ScaleOption> scaleOption = ScaleOption::LifeSize;
     int caliberOption = 0; // index in kCalibers, or kSpecifyOption
 };
-
-// A button of the mouse pressed on the target surface.
-enum class MouseButton { Left, Middle, Right };
 
 inline constexpr const char* kNoShotFileOpened = "No shot file opened!";
 

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 #include "app/MainCommands.h"
-#include "app/qt/SettingsPlacement.h"
+#include "app/qt/WindowPlaceKeeper.h"
 #include "core/ShotGroupState.h"
 #include "files/SettingsFile.h"
 

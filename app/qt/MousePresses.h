@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/MainCommands.h"
+#include "app/MouseButton.h"
 
 class QMouseEvent;
 

@@ -3,7 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 
-#include "app/MainCommands.h"
+#include "app/MouseButton.h"
 #include "app/qt/MousePresses.h"
 
 namespace quillrow {

@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QSizeF>
 
-#include "app/MainCommands.h"
+#include "app/MouseButton.h"
 #include "app/qt/MousePresses.h"
 #include "view/qt/ImageCanvas.h"
 

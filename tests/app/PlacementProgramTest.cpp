@@ -2,9 +2,7 @@
 // holds of each window's place and size comes back, run after run, instead of creeping by
 // the frame that the window manager adds.
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "scanner/TestBitmap.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
@@ -46,55 +45,11 @@ std::string inPath(const std::string& name)
 pid_t spawn(const std::vector<std::string>& argv,
             const std::vector<std::pair<std::string, std::string>>& environment, int keepOpen = -1)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        for (const auto& [name, value] : environment) {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        for (int fd = 3; fd < 1024; ++fd) {
-            if (fd != keepOpen) {
-                close(fd);
-            }
-        }
-        std::vector<char*> args;
-        for (const std::string& arg : argv) {
-            args.push_back(const_cast<char*>(arg.c_str()));
-        }
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return child;
-}
-
-// Waits up to limit for pid to end; -1 (and the child killed) when it did not.
-int waitFor(pid_t pid, std::chrono::seconds limit)
-{
-    const auto deadline = Clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status;
-}
-
-void stop(pid_t pid)
-{
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        if (waitFor(pid, std::chrono::seconds(10)) == -1) {
-            ADD_FAILURE() << "process " << pid << " did not end";
-        }
-    }
+    testing::ChildSetup setup;
+    setup.argv = argv;
+    setup.setEnvironment = environment;
+    setup.keepOpen = keepOpen;
+    return testing::startChild(setup);
 }
 
 // An X server of its own on a free display with openbox managing it, for one test.
@@ -145,8 +100,8 @@ public:
     }
     ~WindowManagerDesktop()
     {
-        stop(manager_);
-        stop(server_);
+        testing::stopChild(manager_);
+        testing::stopChild(server_);
     }
     WindowManagerDesktop(const WindowManagerDesktop&) = delete;
     WindowManagerDesktop& operator=(const WindowManagerDesktop&) = delete;
@@ -227,7 +182,7 @@ TEST(PlacementProgram, FiveRunsUnderAWindowManagerLeaveTheWindowRecordsAsTheyWer
                                                          {"HOME", home.path()},
                                                          {"XDG_CONFIG_HOME", home.file(".config")}});
             ASSERT_GT(child, 0);
-            const int status = waitFor(child, std::chrono::seconds(60));
+            const int status = testing::waitForChild(child, std::chrono::seconds(60));
             ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 << "run " << run << " did not end by itself";
             const std::vector<std::string> records = recordsIn(settings);

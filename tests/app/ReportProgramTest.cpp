@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -25,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -32,94 +32,23 @@ namespace {
 using quillrow::testing::TempDir;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1; // exit status, or -1 when the program did not end by itself in time
-    std::string out;
-    std::string err;
-};
-
-// Runs quillrow-report with args in folder, stopping it after a few seconds so that a
-// hang fails the test instead of the whole run. inChild runs in the child before the
-// program starts (a limit, another user).
-Outcome runReport(const std::vector<std::string>& args, const std::string& folder,
-                  void (*inChild)() = nullptr)
-{
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        if (inChild != nullptr) {
-            inChild();
-        }
-        if (chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-        std::vector<char*> argv{const_cast<char*>(QUILLROW_REPORT)};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(QUILLROW_REPORT, argv.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-
-    Outcome outcome;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&outcome.out, &outcome.err};
-    int open = 2;
-    bool timedOut = false;
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
-            break;
-        }
-        if (poll(fds, 2, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
-                char buffer[4096];
-                const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-                if (got > 0) {
-                    sinks[i]->append(buffer, static_cast<size_t>(got));
-                } else {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                }
-            }
-        }
-    }
-    if (timedOut) {
-        kill(child, SIGKILL);
-    }
-    for (const pollfd& fd : fds) {
-        if (fd.fd >= 0) {
-            close(fd.fd);
-        }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    outcome.status = !timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
+using Outcome = quillrow::testing::ChildOutcome;
 
 class ReportProgram : public ::testing::Test {
 protected:
+    // Runs quillrow-report with args in the test's folder, stopping it after a few seconds
+    // so that a hang fails the test instead of the whole run. inChild runs in the child
+    // before the program starts (a limit, another user).
     Outcome run(const std::vector<std::string>& args, void (*inChild)() = nullptr)
     {
-        return runReport(args, dir.path(), inChild);
+        quillrow::testing::ChildSetup setup;
+        setup.argv.push_back(QUILLROW_REPORT);
+        setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+        setup.folder = dir.path();
+        if (inChild != nullptr) {
+            setup.inChild = inChild;
+        }
+        return quillrow::testing::runChild(setup, std::chrono::seconds(20));
     }
 
     TempDir dir;

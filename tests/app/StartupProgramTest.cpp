@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "scanner/TestBitmap.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
@@ -32,46 +33,19 @@ TEST(StartupProgram, QuitsAfterItsFirstPaintWithoutWritingSettings)
     testing::TempDir dir;
     const std::string program = dir.file("quillrow");
     std::filesystem::copy_file(QUILLROW_PROGRAM, program);
-    const pid_t child = fork();
+    testing::ChildSetup setup;
+    setup.argv = {program};
+    setup.setEnvironment = {{"QT_QPA_PLATFORM", "offscreen"}, {"QUILLROW_QUIT_AFTER_FIRST_PAINT", "1"}};
+    const pid_t child = testing::startChild(setup);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("QUILLROW_QUIT_AFTER_FIRST_PAINT", "1", 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    pid_t ended = 0;
-    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "quillrow did not end by itself after its first paint";
-    }
+    const int status = testing::waitForChild(child, std::chrono::seconds(30));
+    ASSERT_NE(status, -1) << "quillrow did not end by itself after its first paint";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(dir.listing(), "quillrow");
 }
 
-struct Started {
-    int status = -1; // the exit status, or -1 when it did not end by itself in time
-    std::string out;
-    std::string err;
-};
-
-// Reads what is written to fd until it is closed, into text.
-void drain(int fd, std::string& text)
-{
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-}
+using Started = testing::ChildOutcome;
 
 // Where a started copy of quillrow is to show its window.
 struct Screen {
@@ -87,50 +61,22 @@ Started start(const std::vector<std::string>& args, const Screen& screen = {}, b
     testing::TempDir dir;
     const std::string program = dir.file("quillrow");
     std::filesystem::copy_file(QUILLROW_PROGRAM, program);
-    int out[2];
-    int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
+    testing::ChildSetup setup;
+    setup.argv = {program};
+    setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+    // In a Wayland session Qt would look for its display even so (XDG_SESSION_TYPE).
+    setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"};
+    if (screen.qtQpaPlatform != nullptr) {
+        setup.setEnvironment.emplace_back("QT_QPA_PLATFORM", screen.qtQpaPlatform);
     }
-    const int full = fullOutput ? open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(fullOutput ? full : out[1], 1);
-        dup2(err[1], 2);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        // In a Wayland session Qt would look for its display even so.
-        unsetenv("XDG_SESSION_TYPE");
-        unsetenv("QT_QPA_PLATFORM");
-        if (screen.qtQpaPlatform != nullptr) {
-            setenv("QT_QPA_PLATFORM", screen.qtQpaPlatform, 1);
-        }
-        if (screen.display != nullptr) {
-            setenv("DISPLAY", screen.display, 1);
-        }
-        setenv("QUILLROW_QUIT_AFTER_FIRST_PAINT", "1", 1);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+    if (screen.display != nullptr) {
+        setup.setEnvironment.emplace_back("DISPLAY", screen.display);
     }
-    if (full >= 0) {
-        close(full);
+    setup.setEnvironment.emplace_back("QUILLROW_QUIT_AFTER_FIRST_PAINT", "1");
+    if (fullOutput) {
+        setup.inChild = [] { dup2(open("/dev/full", O_WRONLY), 1); };
     }
-    close(out[1]);
-    close(err[1]);
-    Started started;
-    std::thread readErr([&] { drain(err[0], started.err); });
-    drain(out[0], started.out);
-    readErr.join();
-    int status = 0;
-    waitpid(child, &status, 0);
-    started.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return started;
+    return testing::runChild(setup, std::chrono::seconds(60));
 }
 
 // The lines of the program's own messages and usage, without Qt's notes about the platform.
@@ -194,13 +140,13 @@ pid_t launch(const std::string& program, const std::vector<std::string>& args,
              const std::vector<std::pair<std::string, std::string>>& environment = {},
              bool ignoreHangUp = false)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        unsetenv("QUILLROW_QUIT_AFTER_FIRST_PAINT");
-        for (const auto& [name, value] : environment) {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
+    testing::ChildSetup setup;
+    setup.argv = {program};
+    setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+    setup.unsetEnvironment = {"QUILLROW_QUIT_AFTER_FIRST_PAINT"};
+    setup.setEnvironment = {{"QT_QPA_PLATFORM", "offscreen"}};
+    setup.setEnvironment.insert(setup.setEnvironment.end(), environment.begin(), environment.end());
+    setup.inChild = [ignoreHangUp] {
         // As a desktop starts it, whatever the test runner was started with (a job started
         // in the background by a script has SIGINT ignored).
         sigset_t none;
@@ -212,18 +158,8 @@ pid_t launch(const std::string& program, const std::vector<std::string>& args,
         if (ignoreHangUp) {
             signal(SIGHUP, SIG_IGN);
         }
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    return child;
+    };
+    return testing::startChild(setup);
 }
 
 // Whether the process has its own handlers for SIGTERM and SIGINT by now ("SigCgt" in
@@ -248,22 +184,6 @@ bool catchesEndingSignals(pid_t pid)
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return false;
-}
-
-// The wait status of the child once it has ended, killing it after 30 seconds (-1).
-int waitForEnd(pid_t pid)
-{
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status;
 }
 
 // The settings file's lines, without their CR LF.
@@ -326,7 +246,7 @@ TEST(StartupProgram, EndsOnASignalAsExitDoes)
         ASSERT_GT(child, 0);
         ASSERT_TRUE(catchesEndingSignals(child));
         kill(child, c.signal);
-        const int status = waitForEnd(child);
+        const int status = testing::waitForChild(child, std::chrono::seconds(30));
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << describeStatus(status);
         const std::vector<std::string> records = recordsIn(dir.file("qrset.reg"));
         ASSERT_EQ(records.size(), 17u) << "no settings file written";
@@ -346,7 +266,7 @@ TEST(StartupProgram, ASignalIgnoredAtStartStaysIgnored)
     ASSERT_TRUE(catchesEndingSignals(child));
     kill(child, SIGHUP);
     kill(child, SIGTERM);
-    const int status = waitForEnd(child);
+    const int status = testing::waitForChild(child, std::chrono::seconds(30));
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
     EXPECT_EQ(recordsIn(dir.file("qrset.reg")).size(), 17u);
 }
@@ -375,7 +295,7 @@ TEST(StartupProgram, ReadsACalibrationInAReadOnlyFolderAndWritesTheUsersOwn)
         ASSERT_GT(child, 0);
         ASSERT_TRUE(catchesEndingSignals(child));
         kill(child, SIGTERM);
-        const int status = waitForEnd(child);
+        const int status = testing::waitForChild(child, std::chrono::seconds(30));
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
     };
     runOnce("first start");

@@ -25,6 +25,7 @@
 #include "scanner/BitmapRows.h"
 #include "scanner/TestBitmap.h"
 #include "scanner/qt/ScanLoader.h"
+#include "scanner/qt/LoadInLittleMemory.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
@@ -295,15 +296,6 @@ TEST_F(LetterScan, LoadsAboveQtsUsualAllocationLimit)
     EXPECT_EQ(scan.image.pixel(testing::kLetterWidth - 1, testing::kLetterHeight - 1), qRgb(0, 0, 255));
 }
 
-// The process's address space now, in bytes.
-long long addressSpace()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0;
-    statm >> pages;
-    return pages * ::sysconf(_SC_PAGESIZE);
-}
-
 TEST_F(LetterScan, TooLittleMemoryGivesAMessage)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -321,24 +313,7 @@ TEST_F(LetterScan, TooLittleMemoryGivesAMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit limit{static_cast<rlim_t>(addressSpace() + c.room), RLIM_INFINITY};
-            ::setrlimit(RLIMIT_AS, &limit);
-            const LoadedScan scan = loadScan(*path);
-            const bool right = scan.image.isNull() && scan.error == "Cannot open " + *path + ": " + c.reason;
-            if (!right) {
-                std::fprintf(stderr, "got \"%s\"\n", scan.error.c_str());
-            }
-            std::fflush(nullptr);
-            ::_exit(right ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the loading child ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the message was wrong (see above)";
+        testing::expectLoadRefusedInLittleMemory(*path, c.room, c.reason);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "scanner/qt/ScanLoader.h"
 #include "support/MadeImages.h"
 #include "support/PhotoJpeg.h"
+#include "scanner/qt/LoadInLittleMemory.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
@@ -415,15 +416,6 @@ TEST(ScanPicture, APictureThatWouldTakeTooMuchBesideItselfIsRefusedBeforeDecodin
     }
 }
 
-// The process's address space now, in bytes.
-long long addressSpace()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0;
-    statm >> pages;
-    return pages * ::sysconf(_SC_PAGESIZE);
-}
-
 // A file of a thousand megabytes (with holes: it takes no room on the disk) is judged by
 // reading it a block at a time, in far less memory than the file.
 TEST(ScanPicture, AHugeFileIsJudgedWithoutHoldingItWhole)
@@ -450,24 +442,7 @@ TEST(ScanPicture, AHugeFileIsJudgedWithoutHoldingItWhole)
         SCOPED_TRACE(c.name);
         const std::string path = dir.write(c.name, c.head);
         std::filesystem::resize_file(path, kHuge);
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit limit{static_cast<rlim_t>(addressSpace() + (100LL << 20)), RLIM_INFINITY};
-            ::setrlimit(RLIMIT_AS, &limit);
-            const LoadedScan scan = loadScan(path);
-            const bool right = scan.image.isNull() && scan.error == "Cannot open " + path + ": " + c.reason;
-            if (!right) {
-                std::fprintf(stderr, "got \"%s\"\n", scan.error.c_str());
-            }
-            std::fflush(nullptr);
-            ::_exit(right ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the loading child ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the message was wrong (see above)";
+        testing::expectLoadRefusedInLittleMemory(path, 100LL << 20, c.reason);
     }
 }
 

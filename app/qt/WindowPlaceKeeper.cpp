@@ -1,4 +1,4 @@
-#include "app/qt/SettingsPlacement.h"
+#include "app/qt/WindowPlaceKeeper.h"
 
 #include <algorithm>
 
