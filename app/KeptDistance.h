@@ -21,7 +21,7 @@ struct KeptDistance {
 // is escaped as QSettings escapes a string: a leading '@' doubled; '\' and '"' after a
 // '\'; control characters as \a \b \f \n \r \t \v, \0 or \xHH (a hex digit after \0 or
 // \xHH as \xHH too); the whole value in quotes when it holds ';', ',' or '=' or starts or
-// ends with a space.
+// ends with a space. The file holds nothing else: it is this window's alone.
 std::string keptDistanceFileText(const KeptDistance& distance);
 
 // Keeps the distance that the window changes, in memory, and writes it to the file at

@@ -111,7 +111,8 @@ void takeWindowRecords(const WindowRecords& records, WindowValues& values)
     }
 }
 
-SettingsValues settingsValuesAtExit(const ProgramState& g, const WindowValues& main, const WindowValues& scanner)
+SettingsValues settingsValuesAtExit(const ProgramState& g, const WindowValues& main,
+                                    const WindowValues& scanner)
 {
     SettingsValues values;
     values.magicNumber = g.gMagicNumber;

@@ -52,7 +52,8 @@ SettingsAtStart readProgramSettings(const std::string& path, ProgramState& g);
 void takeWindowRecords(const WindowRecords& records, WindowValues& values);
 
 // What the settings file holds at exit: the state's values and the windows' places.
-SettingsValues settingsValuesAtExit(const ProgramState& g, const WindowValues& main, const WindowValues& scanner);
+SettingsValues settingsValuesAtExit(const ProgramState& g, const WindowValues& main,
+                                    const WindowValues& scanner);
 
 // Writes the settings at exit to g.gSettingsPath (nothing when it is empty), creating its
 // folder, which an installed program's settings may not have yet. A calibration silently

@@ -2,11 +2,11 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QFile>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -87,9 +87,9 @@ void ExtendedStatisticsWindow::closeEvent(QCloseEvent* event)
 void ExtendedStatisticsWindow::refresh()
 {
     const QString typed = txtDistance_->text().trimmed();
-    const ExtendedWindowText shown = extendedWindowText(
-        g_, {typed.toStdString(), !typed.isEmpty() && typed.back().isLetter(),
-             cboDistanceUnit_->currentText().toStdString()});
+    const ExtendedWindowText shown =
+        extendedWindowText(g_, {typed.toStdString(), !typed.isEmpty() && typed.back().isLetter(),
+                                cboDistanceUnit_->currentText().toStdString()});
     const QString problem = QString::fromStdString(shown.problem);
     lblProblem_->setText(problem);
     lblProblem_->setVisible(!problem.isEmpty());

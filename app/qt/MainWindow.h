@@ -125,7 +125,7 @@ private:
     double targetHeight_; // display units, kept when the window is too short
     WindowPlaceKeeper* mainPlace_ = nullptr;
     QPointer<WindowPlaceKeeper> scannerPlace_; // with the Shot Scanner of our own interface
-    WindowValues scannerValues_;               // the Shot Scanner's place records while it is not ours to place
+    WindowValues scannerValues_; // the Shot Scanner's place records while it is not ours to place
 
     QAction* mnuOpen_ = nullptr;
     QAction* mnuSave_ = nullptr;

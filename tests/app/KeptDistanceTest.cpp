@@ -33,7 +33,7 @@ TEST(KeptDistance, FileTextEscapesEachValueAsTheConfigurationFormatDoes)
         {"say \"far\" \\ there", "distance=say \\\"far\\\" \\\\ there"},
         {"@far", "distance=@@far"},
         {"tab\there\r\n", "distance=tab\\there\\r\\n"},
-        {"\x01" "1\x1f" "x", "distance=\\x1\\x31\\x1fx"},
+        {"\x01\x31\x1fx", "distance=\\x1\\x31\\x1fx"},
         {"caf\xc3\xa9", "distance=caf\xc3\xa9"},
     };
     for (const auto& c : cases) {
@@ -41,7 +41,7 @@ TEST(KeptDistance, FileTextEscapesEachValueAsTheConfigurationFormatDoes)
         EXPECT_EQ(keptDistanceFileText({c.text, "m"}),
                   "[ExtendedStatistics]\n" + std::string(c.line) + "\ndistanceUnit=m\n");
     }
-    EXPECT_EQ(keptDistanceFileText({std::string("0\0" "1", 3), "yd"}),
+    EXPECT_EQ(keptDistanceFileText({std::string("0\0\x31", 3), "yd"}),
               "[ExtendedStatistics]\ndistance=0\\0\\x31\ndistanceUnit=yd\n");
 }
 

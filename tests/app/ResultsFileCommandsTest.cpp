@@ -358,8 +358,8 @@ TEST_F(ResultsFileCommandsTest, PrintStopsAtEachRefusalWithItsMessage)
     const Case cases[] = {
         {"dialog cancelled", false, true, "", false, "", 0},
         {"no printer", true, false, "", false, kNoPrinter, 0},
-        {"PDF over the open file", true, true, open, false, "Cannot save " + open + ": it is the file that is open",
-         0},
+        {"PDF over the open file", true, true, open, false,
+         "Cannot save " + open + ": it is the file that is open", 0},
         {"printer refuses the page", true, true, "", true, "Cannot print: ", 1},
         {"PDF of another name", true, true, path("report.pdf"), false, "", 1},
     };

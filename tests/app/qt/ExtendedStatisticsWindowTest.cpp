@@ -116,7 +116,7 @@ TEST_F(ExtendedStatisticsWindowTest, KeptDistanceFileIsTheOneQtSettingsReadsAndW
         QStringLiteral("@far"),
         QStringLiteral("@ByteArray(x)"),
         QStringLiteral("tab\there\r\n"),
-        QString::fromUtf8("caf\xc3\xa9 \xe2\x80\xaf" "100 \xf0\x9f\x8e\xaf"),
+        QString::fromUtf8("caf\xc3\xa9 100\xe2\x80\xaf \xf0\x9f\x8e\xaf"),
         QStringLiteral("\x01") + QStringLiteral("1\x1f") + QStringLiteral("x\x7f"),
         QStringLiteral("[section]"),
     };

@@ -80,7 +80,8 @@ TEST(SigmaChart, EachSigmaIsDrawnAtItsHeightOnTheAxisOfTheSpreads)
     // group's σ disc stands at its value on the same scale as the spread diamonds.
     ChartData data;
     data.unit = "in.";
-    data.groups = {{"a", 1.0, std::nullopt, 4.0}, {"b", 2.0, std::nullopt, 3.0}, {"c", 4.0, std::nullopt, 6.0}};
+    data.groups = {
+        {"a", 1.0, std::nullopt, 4.0}, {"b", 2.0, std::nullopt, 3.0}, {"c", 4.0, std::nullopt, 6.0}};
     QImage image(1200, 720, QImage::Format_RGB32);
     {
         QPainter painter(&image);
