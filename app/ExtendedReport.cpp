@@ -236,6 +236,33 @@ std::vector<ShotPoint> keptShots(const ProgramState& g)
     return kept;
 }
 
+ExtendedWindowText extendedWindowText(const ProgramState& g, const DistanceBox& box)
+{
+    GroupFigures group;
+    group.kept = keptShots(g);
+    group.stats = precisionStatistics(group.kept);
+    ExtendedSettings settings;
+    settings.inches = g.gEnglishUnits;
+    ExtendedWindowText shown;
+    if (!box.text.empty()) {
+        const std::string withUnit = box.endsInLetter ? box.text : box.text + box.unit;
+        const ShootingDistance distance = parseShootingDistance(withUnit, settings.inches);
+        if (distance.error.empty()) {
+            settings.distance = distance.inGroupUnit;
+        } else {
+            shown.problem = distance.error;
+        }
+    }
+    shown.figures = "Kept shots: " + std::to_string(group.stats.shots) + "\n";
+    const std::string lines = extendedText(group, settings);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!(lines[i] == '\r' && i + 1 < lines.size() && lines[i + 1] == '\n')) {
+            shown.figures += lines[i];
+        }
+    }
+    return shown;
+}
+
 void compareWithBest(std::vector<GroupFigures>& groups)
 {
     const GroupFigures* best = nullptr;

@@ -51,6 +51,24 @@ std::string extendedJson(const std::vector<GroupFigures>& groups, const GroupFig
 std::string extendedCsv(const std::vector<GroupFigures>& groups, const GroupFigures* composite,
                         const ExtendedSettings& settings);
 
+// The distance box of the Extended Statistics window as read from it.
+struct DistanceBox {
+    std::string text;          // as typed, without the spaces around it
+    bool endsInLetter = false; // its last character is a letter: a unit typed with the number
+    std::string unit = "yd";   // the unit chosen beside it: "yd", "m" or "ft"
+};
+
+// What the Extended Statistics window shows for the group held.
+struct ExtendedWindowText {
+    std::string figures; // "Kept shots: N" then extendedText's lines, '\n' ends
+    std::string problem; // why the distance was not taken; empty when it was or none was typed
+};
+
+// The window's figures at the distance in the box: none when the box is empty; a unit
+// typed with the number ("100m") wins over the unit chosen beside it. A distance that
+// parseShootingDistance refuses gives its message and the figures without angles.
+ExtendedWindowText extendedWindowText(const ProgramState& g, const DistanceBox& box);
+
 // The kept shots held, in the group's unit.
 std::vector<ShotPoint> keptShots(const ProgramState& g);
 

@@ -6,15 +6,16 @@ namespace quillrow {
 
 // The fixed texts of the Help menus. Lines end in CR LF.
 
-// How to Use the Quillrow: 55 lines, shown in the results window.
+// How to Use the Quillrow: the user guide, shown in the results window.
 inline constexpr const char* kHowToCaption = "Quillrow - Help";
 extern const char* const kHowToText;
 
-// Identifying Fliers: 13 lines.
+// Identifying Fliers: how fliers are found, marked and taken back, in a message box.
 inline constexpr const char* kFlierHelpTitle = "Identifying and Specifying Fliers";
 extern const char* const kFlierHelpText;
 
-// Options, Help: 5 lines and an empty one.
+// Options, Help: what Auto Save writes and when, in a message box; it ends with an
+// empty line.
 inline constexpr const char* kAutoSaveHelpTitle = "AutoSave Help";
 extern const char* const kAutoSaveHelpText;
 

@@ -541,6 +541,14 @@ void MainCommands::selectScale(ScaleOption option)
     }
 }
 
+void MainCommands::openCaliberDialog()
+{
+    if (!caliberNoticeGiven_) {
+        caliberNoticeGiven_ = true;
+        ui_.messageBox(kCaliberNotice, "", MessageIcon::Exclamation);
+    }
+}
+
 void MainCommands::selectCaliber(int index)
 {
     if (index < 0 || index >= kSpecifyOption) {

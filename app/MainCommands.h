@@ -116,6 +116,9 @@ public:
     // nothing; a refused one (its circles would be too large to draw) leaves the previous
     // choice in force after a message.
     void selectScale(ScaleOption option);
+    // Set Caliber..., before the calibre dialog shows: the notice that the calibre only sizes
+    // the circles drawn, the first time in a run and never again.
+    void openCaliberDialog();
     void selectCaliber(int index); // index in kCalibers
     // The Specify option with the diameter typed beside it.
     void selectSpecify(const std::string& text);
@@ -162,6 +165,7 @@ private:
     int targetLineWidth_ = 1;
     int printerLineWidth_ = 1;
     int caliberOption_ = 0;
+    bool caliberNoticeGiven_ = false;
     BitmapSaver saveBitmap_;
     // The file last opened when only part of it was read, else empty: Save asks before
     // writing the part over the whole.

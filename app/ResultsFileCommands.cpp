@@ -1,5 +1,8 @@
 #include "app/ResultsFileCommands.h"
 
+#include <memory>
+
+#include "app/Printing.h"
 #include "files/AtomicFile.h"
 
 namespace quillrow {
@@ -73,6 +76,27 @@ void ResultsFileCommands::write(const std::string& text, Ask ask, Mode mode)
     if (!written) {
         ui_.messageBox(error, "", MessageIcon::Exclamation);
     }
+}
+
+void ResultsFileCommands::print(const std::string& report, double textHeight, const std::string& openFile)
+{
+    if (!ui_.choosePrinter(PrintDialogKind::DefaultOptions)) {
+        return;
+    }
+    const std::unique_ptr<PrinterPage> page = ui_.startPage();
+    if (!page) {
+        ui_.messageBox(kNoPrinter, "", MessageIcon::Exclamation);
+        return;
+    }
+    if (const auto refused = refusedPage(*page, openFile)) {
+        ui_.messageBox(*refused, "", MessageIcon::Exclamation);
+        return;
+    }
+    page->setFont("Courier", 10);
+    page->setCurrentX(page->printableLeft());
+    page->setCurrentY(page->printableTop() + textHeight);
+    page->printText(report);
+    finishPage(*page, ui_);
 }
 
 } // namespace quillrow

@@ -1,6 +1,9 @@
 #include "app/Settings.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "core/MagicNumber.h"
 #include "core/UnitConstants.h"
@@ -74,6 +77,60 @@ std::string unreadCalibrationMessage(const std::string& path, const ProgramState
     return "Cannot read the calibration in " + path + ": the magic number is back to its start value, " +
            formatMagicNumber(g.gMagicNumber) + (g.gEnglishUnits ? " per inch" : " per centimetre") +
            ". Set it again with Display > Set Magic Number.";
+}
+
+SettingsAtStart readProgramSettings(const std::string& path, ProgramState& g)
+{
+    SettingsAtStart start;
+    if (path.empty()) {
+        return start;
+    }
+    start.records = readSettingsFile(path);
+    if (applySettingsToState(start.records, g) == CalibrationRead::Unreadable) {
+        start.calibrationProblem = unreadCalibrationMessage(path, g);
+    }
+    return start;
+}
+
+void takeWindowRecords(const WindowRecords& records, WindowValues& values)
+{
+    for (const auto& [record, value] :
+         {std::pair{&records.top, &values.top}, std::pair{&records.left, &values.left},
+          std::pair{&records.height, &values.height}, std::pair{&records.width, &values.width},
+          std::pair{&records.scaleHeight, &values.scaleHeight},
+          std::pair{&records.scaleWidth, &values.scaleWidth}}) {
+        if (*record) {
+            *value = **record;
+        }
+    }
+}
+
+SettingsValues settingsValuesAtExit(const ProgramState& g, const WindowValues& main,
+                                    const WindowValues& scanner)
+{
+    SettingsValues values;
+    values.magicNumber = g.gMagicNumber;
+    values.main = main;
+    values.scanner = scanner;
+    values.cursorIndex = g.gCursorIndex;
+    values.lastDir = g.gLastDir;
+    values.autoSave = g.gAutoSave;
+    values.englishUnits = g.gEnglishUnits;
+    return values;
+}
+
+void writeProgramSettings(const ProgramState& g, const WindowValues& main, const WindowValues& scanner,
+                          const std::string& homeFolder, UserInterface& ui)
+{
+    if (g.gSettingsPath.empty()) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(g.gSettingsPath).parent_path(), ignored);
+    std::string error;
+    if (!writeSettingsFile(g.gSettingsPath, settingsValuesAtExit(g, main, scanner), homeFolder, error)) {
+        ui.messageBox(error, "", MessageIcon::Exclamation);
+    }
 }
 
 AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelPlacement& current,

@@ -3,21 +3,24 @@
 #include <optional>
 #include <string>
 
+#include "app/UserInterface.h"
 #include "core/ShotGroupState.h"
 #include "files/SettingsFile.h"
 
 namespace quillrow {
 
-// What became of the calibration (records 1 and 17) when the settings were applied.
+// What became of the calibration (the magic number and the unit it is in) when the
+// settings were applied.
 enum class CalibrationRead {
     Applied,    // the magic number and its unit both read and were taken
     Absent,     // the file held no calibration (no first record): the one held stays
     Unreadable, // the file held one that could not be taken: the one held stays
 };
 
-// Applies the records that are not window places, in the order the program has always
-// used: the magic number, the last folder, the scanner cursor, Auto Save and the unit;
-// then the magic number's two forms and gTwipsPerUnit (1440 or 567) follow the unit in
+// Applies the records that are not window places: the magic number, the last folder, the
+// scanner cursor, Auto Save and the unit, in that order, since the magic number must be
+// read in the unit the file names before the unit changes the state; then the magic
+// number's two forms and gTwipsPerUnit (1440 or 567) follow the unit in
 // force. An absent record leaves its value as it is. The magic number and its unit are
 // one fact: the number is taken only in the unit that the file names, so when the unit
 // record is absent neither is taken and the calibration held stays, in its unit; a per-
@@ -30,6 +33,33 @@ CalibrationRead applySettingsToState(const SettingsRecords& records, ProgramStat
 // The message shown once at start when the calibration of the settings file at path could
 // not be read: it names the file and the magic number now in force, in its unit.
 std::string unreadCalibrationMessage(const std::string& path, const ProgramState& g);
+
+// The settings file as read at start, once its records that are not window places are
+// applied to the state.
+struct SettingsAtStart {
+    SettingsRecords records; // the window places among them are for the windows to take
+    // When the file held a calibration that could not be taken: the message to show once
+    // the main window is up (unreadCalibrationMessage).
+    std::optional<std::string> calibrationProblem;
+};
+
+// Reads the settings file at path (none when path is empty) and applies it to g with
+// applySettingsToState.
+SettingsAtStart readProgramSettings(const std::string& path, ProgramState& g);
+
+// Takes each window record present into values, as they are: the places of a window
+// that another interface shows, which go back into the file unchanged.
+void takeWindowRecords(const WindowRecords& records, WindowValues& values);
+
+// What the settings file holds at exit: the state's values and the windows' places.
+SettingsValues settingsValuesAtExit(const ProgramState& g, const WindowValues& main,
+                                    const WindowValues& scanner);
+
+// Writes the settings at exit to g.gSettingsPath (nothing when it is empty), creating its
+// folder, which an installed program's settings may not have yet. A calibration silently
+// lost is the worst this program can do: a failed write is shown as every other one.
+void writeProgramSettings(const ProgramState& g, const WindowValues& main, const WindowValues& scanner,
+                          const std::string& homeFolder, UserInterface& ui);
 
 // A window in the window system's pixels: the top left corner of its frame on the screen
 // and the size of its inner area (below the title, menu bar included).
@@ -67,7 +97,8 @@ struct AppliedPlacement {
     bool refused = false; // a value was refused: it and the later window values were not applied
 };
 
-// The placement that records 2 to 7 (or 8 to 13) give a window now at current: top, left,
+// The placement that a window's place records (the main window's or the Shot Scanner's)
+// give a window now at current: top, left,
 // outer height and outer width in turn, through the screen's logical dots per inch, the
 // outer size less the frame for the inner size. An absent record keeps the current value.
 // A value beyond kLargestWindowPixels, or a size whose inner area would be below minimum,
@@ -77,7 +108,7 @@ AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelP
                                       const FrameMargins& frame, const WindowMinimum& minimum, double dpiX,
                                       double dpiY);
 
-// What records 2 to 7 (or 8 to 13) hold for a window at placement, display units: the
+// What a window's place records hold for a window at placement, display units: the
 // frame's top left corner, the outer size (inner size plus frame) and the inner area below
 // its menu bar of menuBarHeight pixels. For the same frame and dots per inch this is the
 // inverse of placementFromRecords for every value a whole number of pixels long.

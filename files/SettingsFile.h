@@ -15,9 +15,10 @@ inline constexpr const char* kSettingsFileName = "qrset.reg";
 // settings file) makes the whole file unreadable.
 inline constexpr size_t kMaxSettingsLineLength = 65536;
 
-// Records 2 to 7 or 8 to 13 of a window: the top left corner of its frame and its outer
-// size, then the size of its inner area below the menu bar, all in display units. An
-// absent record could not be read (or the file ended before it).
+// The place records of a window (the main window's, then the Shot Scanner's): the top
+// left corner of its frame and its outer size, then the size of its inner area below the
+// menu bar, all in display units. An absent record could not be read (or the file ended
+// before it).
 struct WindowRecords {
     std::optional<int32_t> top;
     std::optional<int32_t> left;
@@ -39,8 +40,8 @@ struct SettingsRecords {
     int linesRead = 0;                // 0 to 17: the lines the file held, readable or not
 };
 
-// Reads the settings file record by record. CR LF, LF and a lone CR end lines. Records 2
-// to 14 are numbers rounded to the nearest integer (halves to even) that must fit in 32
+// Reads the settings file record by record. CR LF, LF and a lone CR end lines. The window
+// places and the cursor are numbers rounded to the nearest integer (halves to even) that must fit in 32
 // bits; sizes must be above 0 and the cursor 1 to 19. A record that cannot be read is
 // absent and the others are kept; a file that ends early has the records after its end
 // absent. What is not a regular file, cannot be read or holds a line longer than

@@ -11,9 +11,9 @@ constexpr std::string_view kDuplexes = "mnuDuplexs";
 constexpr std::string_view kSimplexes = "mnuSimplexes";
 constexpr std::string_view kDots = "mnuRedDots";
 
-// Indices 2 and 3 were two cursors of the operating system's own cursor folder on the
-// desktops this program first ran on. Linux has no such files, so the program brings its
-// own pair of rings under these names, beside the other sixteen.
+// Indices 2 and 3 are the two plain rings, large and medium. The program draws them like
+// the other sixteen and ships them under these names; their captions keep the names that
+// users of the menu know them by.
 constexpr std::array<CursorItem, kCursorCount> kItems{{
     {1, "mnuCrossHair", "Cross Hair", "", "", false, ""},
     {2, "mnuLCircle", "Windows Large Circle", kCircles, "Circles...", false, "no_l.cur"},

@@ -1,6 +1,8 @@
 #include "app/qt/ExtendedStatisticsWindow.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +22,9 @@ const QString kUnitKey = QStringLiteral("ExtendedStatistics/distanceUnit");
 constexpr int kLongestDistance = 32;
 } // namespace
 
-ExtendedStatisticsWindow::ExtendedStatisticsWindow(const ProgramState& state, QSettings& settings,
+ExtendedStatisticsWindow::ExtendedStatisticsWindow(const ProgramState& state, DistanceKeeper& kept,
                                                    QWidget* parent)
-    : QWidget(parent, Qt::Window), g_(state), settings_(settings)
+    : QWidget(parent, Qt::Window), g_(state), kept_(kept)
 {
     setObjectName(QStringLiteral("frmExtendedStatistics"));
     setWindowTitle(QStringLiteral("Extended Statistics"));
@@ -56,13 +58,12 @@ ExtendedStatisticsWindow::ExtendedStatisticsWindow(const ProgramState& state, QS
     layout->addWidget(txtFigures_, 1);
     resize(420, 520);
 
-    txtDistance_->setText(settings_.value(kDistanceKey).toString());
-    const int unit = cboDistanceUnit_->findText(settings_.value(kUnitKey, QStringLiteral("yd")).toString());
+    txtDistance_->setText(QString::fromStdString(kept_.distance().text));
+    const int unit = cboDistanceUnit_->findText(QString::fromStdString(kept_.distance().unit));
     cboDistanceUnit_->setCurrentIndex(unit < 0 ? 0 : unit);
 
     const auto distanceChanged = [this] {
-        settings_.setValue(kDistanceKey, txtDistance_->text());
-        settings_.setValue(kUnitKey, cboDistanceUnit_->currentText());
+        kept_.change({txtDistance_->text().toStdString(), cboDistanceUnit_->currentText().toStdString()});
         refresh();
     };
     connect(txtDistance_, &QLineEdit::textChanged, this, distanceChanged);
@@ -70,31 +71,29 @@ ExtendedStatisticsWindow::ExtendedStatisticsWindow(const ProgramState& state, QS
     refresh();
 }
 
+KeptDistance ExtendedStatisticsWindow::readKeptDistance(const std::string& path)
+{
+    const QSettings settings(QFile::decodeName(QByteArray::fromStdString(path)), QSettings::IniFormat);
+    return {settings.value(kDistanceKey).toString().toStdString(),
+            settings.value(kUnitKey, QStringLiteral("yd")).toString().toStdString()};
+}
+
+void ExtendedStatisticsWindow::closeEvent(QCloseEvent* event)
+{
+    kept_.sync();
+    QWidget::closeEvent(event);
+}
+
 void ExtendedStatisticsWindow::refresh()
 {
-    GroupFigures group;
-    group.kept = keptShots(g_);
-    group.stats = precisionStatistics(group.kept);
-    ExtendedSettings settings;
-    settings.inches = g_.gEnglishUnits;
-    QString problem;
     const QString typed = txtDistance_->text().trimmed();
-    if (!typed.isEmpty()) {
-        // A unit typed with the number ("100m") wins over the unit chosen beside it.
-        const QString withUnit = typed.back().isLetter() ? typed : typed + cboDistanceUnit_->currentText();
-        const ShootingDistance distance = parseShootingDistance(withUnit.toStdString(), settings.inches);
-        if (distance.error.empty()) {
-            settings.distance = distance.inGroupUnit;
-        } else {
-            problem = QString::fromStdString(distance.error);
-        }
-    }
+    const ExtendedWindowText shown =
+        extendedWindowText(g_, {typed.toStdString(), !typed.isEmpty() && typed.back().isLetter(),
+                                cboDistanceUnit_->currentText().toStdString()});
+    const QString problem = QString::fromStdString(shown.problem);
     lblProblem_->setText(problem);
     lblProblem_->setVisible(!problem.isEmpty());
-    QString text = QStringLiteral("Kept shots: %1\n").arg(group.stats.shots);
-    text += QString::fromStdString(extendedText(group, settings))
-                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    txtFigures_->setPlainText(text);
+    txtFigures_->setPlainText(QString::fromStdString(shown.figures));
 }
 
 } // namespace quillrow

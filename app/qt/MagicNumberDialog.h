@@ -6,7 +6,7 @@ class QLineEdit;
 
 namespace quillrow {
 
-// frmSetMagicNumber: a text box for the magic number and OK. It does not block the main
+// A text box for the magic number and OK. It does not block the main
 // window and only reports OK; the main window stores the number and hides the dialog.
 class MagicNumberDialog : public QDialog {
     Q_OBJECT

@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -33,6 +31,7 @@
 #include <QUrl>
 
 #include "app/ProgramArguments.h"
+#include "app/Settings.h"
 #include "app/qt/ExtendedStatisticsWindow.h"
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/MagicNumberDialog.h"
@@ -353,16 +352,18 @@ void MainWindow::refresh()
 void MainWindow::showExtendedStatistics()
 {
     if (frmExtended_ == nullptr) {
+        QString path;
         if (g_.gSettingsPath.empty()) {
             scratchFolder_ = std::make_unique<QTemporaryDir>();
-            userSettings_ = std::make_unique<QSettings>(
-                scratchFolder_->filePath(QStringLiteral("Quillrow.conf")), QSettings::IniFormat);
+            path = scratchFolder_->filePath(QStringLiteral("Quillrow.conf"));
         } else {
             // ~/.config/Quillrow/Quillrow.conf
-            userSettings_ =
-                std::make_unique<QSettings>(QStringLiteral("Quillrow"), QStringLiteral("Quillrow"));
+            path = QSettings(QStringLiteral("Quillrow"), QStringLiteral("Quillrow")).fileName();
         }
-        frmExtended_ = new ExtendedStatisticsWindow(g_, *userSettings_, this);
+        const std::string file = QFile::encodeName(path).toStdString();
+        keptDistance_ =
+            std::make_unique<DistanceKeeper>(file, ExtendedStatisticsWindow::readKeptDistance(file), *ui_);
+        frmExtended_ = new ExtendedStatisticsWindow(g_, *keptDistance_, this);
     }
     frmExtended_->refresh();
     frmExtended_->show();
@@ -392,9 +393,8 @@ void MainWindow::showScaleDialog()
 
 void MainWindow::showCaliberDialog()
 {
+    runGuarded(*ui_, [this] { commands_->openCaliberDialog(); });
     if (frmSelCal_ == nullptr) {
-        // Once, before the dialog first shows.
-        runGuarded(*ui_, [this] { ui_->messageBox(kCaliberNotice, "", MessageIcon::Exclamation); });
         frmSelCal_ = new SelectCaliberDialog(this);
         connect(frmSelCal_, &SelectCaliberDialog::caliberChosen, this,
                 [this](int index) { run([this, index] { commands_->selectCaliber(index); }); });
@@ -472,61 +472,38 @@ void MainWindow::placeAtDesignSize()
 // Each record read is applied; a missing or unreadable one leaves what the window has.
 void MainWindow::readSettings(const std::string& path)
 {
-    if (path.empty()) {
-        return;
-    }
-    const SettingsRecords records = readSettingsFile(path);
-    if (applySettingsToState(records, g_) == CalibrationRead::Unreadable) {
+    const SettingsAtStart start = readProgramSettings(path, g_);
+    if (start.calibrationProblem) {
         // Once the window is up: a magic number silently back at its start value would
         // measure every scan wrong.
-        QTimer::singleShot(0, this, [this, message = unreadCalibrationMessage(path, g_)] {
+        QTimer::singleShot(0, this, [this, message = *start.calibrationProblem] {
             runGuarded(*ui_, [this, &message] { ui_->messageBox(message, "", MessageIcon::Exclamation); });
         });
     }
+    if (path.empty()) {
+        return;
+    }
     // A window value refused stops the window values after it, and only those.
-    if (!mainPlace_->apply(records.main)) {
+    if (!mainPlace_->apply(start.records.main)) {
         return;
     }
     if (scannerPlace_) {
-        scannerPlace_->apply(records.scanner);
+        scannerPlace_->apply(start.records.scanner);
         return;
     }
-    const WindowRecords& scanner = records.scanner;
-    for (const auto& [record, value] :
-         {std::pair{&scanner.top, &scannerValues_.top}, std::pair{&scanner.left, &scannerValues_.left},
-          std::pair{&scanner.height, &scannerValues_.height},
-          std::pair{&scanner.width, &scannerValues_.width},
-          std::pair{&scanner.scaleHeight, &scannerValues_.scaleHeight},
-          std::pair{&scanner.scaleWidth, &scannerValues_.scaleWidth}}) {
-        if (*record) {
-            *value = **record;
-        }
-    }
+    takeWindowRecords(start.records.scanner, scannerValues_);
 }
 
-// A calibration silently lost is the worst this program can do: a write that fails says so.
 void MainWindow::writeSettings()
 {
-    if (g_.gSettingsPath.empty()) {
-        return;
-    }
-    SettingsValues values;
-    values.magicNumber = g_.gMagicNumber;
-    values.main = mainPlace_->values();
-    values.scanner = scannerPlace_ ? scannerPlace_->values() : scannerValues_;
-    values.cursorIndex = g_.gCursorIndex;
-    values.lastDir = g_.gLastDir;
-    values.autoSave = g_.gAutoSave;
-    values.englishUnits = g_.gEnglishUnits;
-
-    // The settings folder of an installed program may not exist yet.
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(g_.gSettingsPath).parent_path(), ignored);
+    const WindowValues scanner = scannerPlace_ ? scannerPlace_->values() : scannerValues_;
     const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
-    std::string error;
-    if (!writeSettingsFile(g_.gSettingsPath, values, home, error)) {
-        runGuarded(*ui_, [this, &error] { ui_->messageBox(error, "", MessageIcon::Exclamation); });
-    }
+    runGuarded(*ui_, [this, &scanner, &home] {
+        writeProgramSettings(g_, mainPlace_->values(), scanner, home, *ui_);
+        if (keptDistance_) {
+            keptDistance_->sync();
+        }
+    });
 }
 
 std::optional<std::pair<WindowValues, WindowValues>> MainWindow::placedWindows() const

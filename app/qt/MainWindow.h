@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "app/KeptDistance.h"
 #include "app/MainCommands.h"
 #include "app/qt/WindowPlaceKeeper.h"
 #include "core/ShotGroupState.h"
@@ -20,7 +21,6 @@ class QMenu;
 class QMimeData;
 class QPushButton;
 class QShortcut;
-class QSettings;
 class QTemporaryDir;
 
 namespace quillrow {
@@ -33,7 +33,7 @@ class SetScaleDialog;
 class TargetSurface;
 class UserInterface;
 
-// frmShots: the main window with the target surface picTarget, the Go button, the file
+// The main window, with the target surface picTarget, the Go button, the file
 // label and the menus from which every command starts. It runs the commands of
 // MainCommands and shows the controls they leave behind, also after a command failed.
 class MainWindow : public QMainWindow {
@@ -55,12 +55,15 @@ public:
     SetScaleDialog* scaleDialog() const { return frmSetScale_; }
     SelectCaliberDialog* caliberDialog() const { return frmSelCal_; }
     MagicNumberDialog* magicNumberDialog() const { return frmSetMagicNumber_; }
+    // What keeps the Extended Statistics distance, once that window was first shown.
+    const DistanceKeeper* keptDistance() const { return keptDistance_.get(); }
 
     // Exit: closes the results window, then this window, which writes the settings and
     // ends the program.
     void exitProgram();
 
-    // What records 2 to 7 and 8 to 13 would hold now, once both this window and the Shot
+    // What the place records of this window and of the Shot Scanner would hold now, once
+    // both this window and the Shot
     // Scanner are shown, framed by the window manager and at the place and size they were
     // given; nothing before.
     std::optional<std::pair<WindowValues, WindowValues>> placedWindows() const;
@@ -113,16 +116,16 @@ private:
     SelectCaliberDialog* frmSelCal_ = nullptr;
     MagicNumberDialog* frmSetMagicNumber_ = nullptr;
     ExtendedStatisticsWindow* frmExtended_ = nullptr;
-    // The user's configuration, where the window of the extended figures keeps its distance;
-    // a scratch file when the window reads no settings file (tests).
+    // The distance of the extended figures, kept in the user's configuration; in a scratch
+    // file when the window reads no settings file (tests).
     std::unique_ptr<QTemporaryDir> scratchFolder_;
-    std::unique_ptr<QSettings> userSettings_;
+    std::unique_ptr<DistanceKeeper> keptDistance_;
     double shownMagicNumber_ = 0; // the magic number the dialog's text was last set from
     std::unique_ptr<MainCommands> commands_;
     double targetHeight_; // display units, kept when the window is too short
     WindowPlaceKeeper* mainPlace_ = nullptr;
     QPointer<WindowPlaceKeeper> scannerPlace_; // with the Shot Scanner of our own interface
-    WindowValues scannerValues_;               // records 8 to 13 while there is no Shot Scanner of ours
+    WindowValues scannerValues_; // the Shot Scanner's place records while it is not ours to place
 
     QAction* mnuOpen_ = nullptr;
     QAction* mnuSave_ = nullptr;

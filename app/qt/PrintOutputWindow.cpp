@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Printing.h"
 #include "app/qt/GuardedCommand.h"
 #include "view/Units.h"
 #include "view/qt/QtPrinterPage.h"
@@ -154,26 +153,8 @@ int PrintOutputWindow::textHeight(const std::string& text) const
 
 void PrintOutputWindow::print()
 {
-    // The dialog each time; its choice is remembered for the target's pages too.
-    if (!ui_.choosePrinter(PrintDialogKind::DefaultOptions)) {
-        return;
-    }
-    const std::unique_ptr<PrinterPage> page = ui_.startPage();
-    if (!page) {
-        ui_.messageBox(kNoPrinter, "", MessageIcon::Exclamation);
-        return;
-    }
-    if (const auto refused = refusedPage(*page, g_.gFileName)) {
-        ui_.messageBox(*refused, "", MessageIcon::Exclamation);
-        return;
-    }
-    page->setFont("Courier", 10);
-    // From the printable area's corner, so that no text falls under the printer's margin.
-    // The height in the window's pixels is used as that many display units on paper.
-    page->setCurrentX(page->printableLeft());
-    page->setCurrentY(page->printableTop() + textHeight(g_.gMessage));
-    page->printText(g_.gMessage);
-    finishPage(*page, ui_);
+    // The window prints the report as the program made it, not the text as edited.
+    files_.print(g_.gMessage, textHeight(g_.gMessage), g_.gFileName);
 }
 
 } // namespace quillrow

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 
 namespace quillrow {
 
-// frmPrintOutput: the results window, one text box txtText under a File menu to print,
+// The results window, one text box txtText under a File menu to print,
 // save or append its text. It deletes itself when the user closes it.
 class PrintOutputWindow : public QMainWindow, public ResultsWindow {
 public:

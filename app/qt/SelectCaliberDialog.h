@@ -12,7 +12,7 @@ class QRadioButton;
 
 namespace quillrow {
 
-// frmSelCal: seventeen calibres, a Specify option with its text box, and Done. It does
+// Seventeen calibres, a Specify option with its text box, and Done. It does
 // not block the main window and only reports choices; the main window applies them and
 // shows the outcome back through showControls.
 class SelectCaliberDialog : public QDialog {

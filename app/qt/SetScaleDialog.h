@@ -11,7 +11,7 @@ class QRadioButton;
 
 namespace quillrow {
 
-// frmSetScale: five options for the length one unit takes on screen and a Done button.
+// Five options for the length one unit takes on screen and a Done button.
 // It does not block the main window and only reports choices; the main window applies
 // them and shows the outcome back through showControls.
 class SetScaleDialog : public QDialog {

@@ -19,7 +19,7 @@ namespace quillrow {
 
 class ScanSurface;
 
-// frmScanner: the scanned image on picPicture, the read-out and scale labels, Done, and
+// The scanned image on picPicture, the read-out and scale labels, Done, and
 // the File, Scale, Clear, Cursor and Help menus. It shows what the scanner's commands
 // say and hands them the person's presses and choices; a visit blocks every other window
 // of the program until Done or the close box, which acts as Done.

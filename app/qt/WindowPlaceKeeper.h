@@ -22,7 +22,8 @@ class WindowPlaceKeeper : public QObject {
 public:
     explicit WindowPlaceKeeper(QMainWindow& window);
 
-    // Gives the window its records 2 to 7 (or 8 to 13); an absent record keeps its value.
+    // Gives the window its place records (the main window's or the Shot Scanner's); an
+    // absent record keeps its value.
     // False when a value was refused: it and those after it were not applied.
     bool apply(const WindowRecords& records);
     // The window's size was just set for an outer size: keep it.

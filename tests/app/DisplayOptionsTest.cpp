@@ -169,6 +169,39 @@ TEST_F(DisplayOptionsTest, CaliberAndSpecifyGiveTheRadiusOfTheUnitAndScaleInForc
     EXPECT_TRUE(canvas.ops.empty());
 }
 
+TEST_F(DisplayOptionsTest, TheProgramStartsWithThe22AtLifeSizeSelected)
+{
+    const int startRadius = g.gCaliberRadius;
+    EXPECT_EQ(commands.controls().caliberOption, k22);
+    EXPECT_EQ(commands.controls().scaleOption, ScaleOption::LifeSize);
+    // Choosing what is shown as chosen changes nothing.
+    commands.selectScale(ScaleOption::LifeSize);
+    commands.selectCaliber(k22);
+    EXPECT_EQ(g.gCaliberRadius, startRadius);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(DisplayOptionsTest, CaliberNoticeComesTheFirstTimeTheDialogOpensOnly)
+{
+    commands.openCaliberDialog();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kCaliberNotice);
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+
+    // Choices between the openings do not bring it back.
+    commands.selectCaliber(k308);
+    commands.finishDisplayDialog();
+    commands.openCaliberDialog();
+    commands.openCaliberDialog();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(g.gCaliberRadius, 222);
+
+    // A new run (new commands) gives it again.
+    MainCommands another(g, canvas, ui);
+    another.openCaliberDialog();
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
 TEST_F(DisplayOptionsTest, SpecifyWithoutAPositiveNumberWarnsAndTakesThe22)
 {
     const struct {

@@ -271,5 +271,58 @@ TEST(ExtendedReport, TextThatIsNotUtf8IsReadAsLatin1)
     }
 }
 
+// The Extended Statistics window's figures for a held group: two kept shots an inch
+// apart and a flier far away, which counts for nothing.
+TEST(ExtendedWindowText, FiguresOfTheKeptShotsWithAnglesAtTheDistanceInTheBox)
+{
+    ProgramState g;
+    const std::pair<double, double> shots[] = {{0, 0}, {1, 0}, {9, 9}};
+    for (const auto& [x, y] : shots) {
+        const auto i = static_cast<std::size_t>(g.gShotCount++);
+        g.gShotX[i] = x;
+        g.gShotY[i] = y;
+        g.gShotFlag[i] = i == 2 ? kFlier : kKept;
+    }
+    g.gKeptCount = 2;
+
+    struct Case {
+        DistanceBox box;
+        const char* line;    // a line the figures must hold; empty: no angle lines
+        const char* problem; // how the problem starts; empty: none
+    };
+    const Case cases[] = {
+        {{"", false, "m"}, "", ""},
+        // The unit chosen beside the number, when it has none of its own.
+        {{"100", false, "yd"}, "\nExtreme Spread: 0.955 MOA\n", ""},
+        {{"300", false, "ft"}, "\nExtreme Spread: 0.955 MOA\n", ""},
+        {{"100", false, "m"}, "\nExtreme Spread: 0.254 mrad\n", ""},
+        // A unit typed with the number wins over the one chosen.
+        {{"100m", true, "yd"}, "\nExtreme Spread: 0.254 mrad\n", ""},
+        {{"100yd", true, "m"}, "\nExtreme Spread: 0.955 MOA\n", ""},
+        // The chosen unit goes after a number without one, also into the message.
+        {{"far", true, "yd"}, "", "Distance \"far\""},
+        {{"0.5", false, "yd"}, "", "Distance \"0.5yd\" must be at least 1 yd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.text + " " + c.box.unit);
+        const ExtendedWindowText shown = extendedWindowText(g, c.box);
+        EXPECT_EQ(shown.figures.rfind("Kept shots: 2\nExtreme Spread: 1.000 in.\n", 0), 0u) << shown.figures;
+        EXPECT_NE(shown.figures.find("\nSigma: 0.500 in.\n"), std::string::npos);
+        EXPECT_EQ(shown.figures.find('\r'), std::string::npos);
+        if (*c.line != 0) {
+            EXPECT_NE(shown.figures.find(c.line), std::string::npos) << shown.figures;
+        } else {
+            EXPECT_EQ(shown.figures.find("MOA"), std::string::npos) << shown.figures;
+        }
+        EXPECT_EQ(shown.problem.rfind(c.problem, 0), 0u) << shown.problem;
+        EXPECT_EQ(shown.problem.empty(), *c.problem == 0) << shown.problem;
+    }
+
+    // A third shot kept: the figures follow the state.
+    g.gShotFlag[2] = kKept;
+    g.gKeptCount = 3;
+    EXPECT_EQ(extendedWindowText(g, {}).figures.rfind("Kept shots: 3\n", 0), 0u);
+}
+
 } // namespace
 } // namespace quillrow

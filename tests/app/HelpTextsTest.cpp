@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HelpTexts.h"
 #include "app/MainCommands.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
@@ -45,6 +46,25 @@ protected:
 
 } // namespace
 
+// The one check of the help texts' words: any change to them shows here, against the
+// texts as they are meant to read, each under its title.
+TEST(HelpTexts, ReadAsWrittenWithEveryLineEndedByCrLf)
+{
+    const std::pair<const char*, const char*> texts[] = {
+        {kHowToCaption, kHowToText},
+        {kMagicHelpCaption, kMagicNumberHelpText},
+        {kFlierHelpTitle, kFlierHelpText},
+        {kAutoSaveHelpTitle, kAutoSaveHelpText},
+    };
+    std::string all;
+    for (const auto& [title, text] : texts) {
+        SCOPED_TRACE(title);
+        EXPECT_FALSE(crLfLines(text).empty()) << "a line not ended by CR LF, or a lone CR or LF";
+        all.append("==== ").append(title).append(" ====\n").append(text).append("\n");
+    }
+    EXPECT_EQ(all, TempDir::read(QUILLROW_TEST_DATA "/help-texts.txt"));
+}
+
 TEST_F(HelpTextsTest, TheUserGuideReplacesTheReportUntilTheNextCalculation)
 {
     TempDir dir;
@@ -58,27 +78,7 @@ TEST_F(HelpTextsTest, TheUserGuideReplacesTheReportUntilTheNextCalculation)
     EXPECT_EQ(ui.results->outerWidth, 7000);
     EXPECT_EQ(g.gMessage, guide);
 
-    const std::vector<std::string> lines = crLfLines(guide);
-    ASSERT_EQ(lines.size(), 55U) << "55 lines, each ended by CR LF";
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const bool empty = i + 1 == 3 || i + 1 == 6 || i + 1 == 23 || i + 1 == 33 || i + 1 == 37;
-        EXPECT_EQ(lines[i].empty(), empty) << "line " << i + 1;
-    }
-    const struct {
-        size_t line;
-        const char* text;
-    } samples[] = {
-        {1, "The Quillrow is used to calculate group size, average radius,"},
-        {13, "                eg.: 44 Mag; 240 Gr. XTP"},
-        {16, "           x location in inches or cm, (comma space) y location in inches or cm"},
-        {25, "display a centered group and print the group statistics.  The other"},
-        {51, "      mouse click will display that shot number and its' (X,Y) location."},
-        {52, "    - Right Mouse click: if the cursor is within a bullet circuit, a"},
-        {55, "      or you can add a flier back into the group."},
-    };
-    for (const auto& s : samples) {
-        EXPECT_EQ(lines[s.line - 1], s.text) << "line " << s.line;
-    }
+    EXPECT_EQ(guide, kHowToText);
 
     commands.calculateGroup();
     EXPECT_EQ(ui.results->caption(), "Group Statistics");
@@ -97,24 +97,11 @@ TEST_F(HelpTextsTest, TheMessageBoxesCarryTheirTitlesAndLinesWithAnInformationIc
     }
 
     EXPECT_EQ(ui.messages[0].title, "Identifying and Specifying Fliers");
-    const std::vector<std::string> flier = crLfLines(ui.messages[0].text);
-    ASSERT_EQ(flier.size(), 13U);
-    EXPECT_EQ(flier[0], "Fliers are defined to be shots that are off point  of  aim  due  to  circumstances other than");
-    EXPECT_EQ(flier[3], "three (3) times the average radius from the center of the group.   Fliers  are identifed with a blue");
-    EXPECT_EQ(flier[6], "") << "an empty line between the two paragraphs";
-    EXPECT_EQ(flier[9], "   1) <Display Target>");
-    EXPECT_EQ(flier[12], "This re-centers the group with the appropriatefliers taken into account.");
-
+    EXPECT_EQ(ui.messages[0].text, kFlierHelpText);
     EXPECT_EQ(ui.messages[1].title, "AutoSave Help");
-    EXPECT_EQ(ui.messages[1].text, "If the AutoSave option is enabled, when\r\n"
-                                   "you finish scanning in all the shots from\r\n"
-                                   "a .bmp image, the Quillrow\r\n"
-                                   "will automatically save a text (.qrw) file\r\n"
-                                   "containing the X-Y coordinates of all the shots.\r\n"
-                                   "\r\n");
-
+    EXPECT_EQ(ui.messages[1].text, kAutoSaveHelpText);
     EXPECT_EQ(ui.messages[2].title, "About Quillrow");
-    EXPECT_EQ(ui.messages[2].text, "Quillrow Program - V1.11");
+    EXPECT_EQ(ui.messages[2].text, std::string("Quillrow Program - V") + QUILLROW_VERSION);
     EXPECT_EQ(ui.results, nullptr) << "the boxes leave the results window alone";
     EXPECT_EQ(g.gMessage, "");
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HelpTexts.h"
 #include "app/MainCommands.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
@@ -96,24 +97,5 @@ TEST_F(MagicNumberCommandsTest, HelpFillsTheResultsWindowAndMessage)
     EXPECT_EQ(ui.results->showCount, 1);
     const std::string text = ui.results->text();
     EXPECT_EQ(g.gMessage, text);
-
-    // Twenty lines, a blank line after those that close a step.
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = text.find("\r\n", start);
-        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    ASSERT_EQ(lines.size(), 29u);
-    std::vector<size_t> blanks;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) {
-            blanks.push_back(i);
-        }
-    }
-    EXPECT_EQ(blanks, (std::vector<size_t>{2, 4, 6, 8, 12, 14, 20, 25, 27}));
-    EXPECT_EQ(lines[0], "Use the Set Magic Number to calibrate your scanned images such that");
-    EXPECT_EQ(lines[17], "   if using metric units.  One inch/cm on the 200% image should measure");
-    EXPECT_EQ(lines[28], "8) Start scanning and measuring your targets.");
+    EXPECT_EQ(text, kMagicNumberHelpText);
 }

@@ -140,8 +140,8 @@ std::string windowRecords(const std::vector<std::string>& records)
     return text;
 }
 
-// Five starts and exits with the main window and the Shot Scanner shown leave records 2 to
-// 13 as they were: each record keeps its meaning (the frame's place, the outer size) and
+// Five starts and exits with the main window and the Shot Scanner shown leave both windows'
+// place records as they were: each record keeps its meaning (the frame's place, the outer size) and
 // the windows come back where they were.
 TEST(PlacementProgram, FiveRunsUnderAWindowManagerLeaveTheWindowRecordsAsTheyWere)
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Printing.h"
+#include "support/RecordingPage.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -14,6 +16,8 @@ namespace quillrow {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PageRecord;
+using testing::RecordingPage;
 using testing::ScriptedUi;
 using testing::TempDir;
 
@@ -319,6 +323,70 @@ TEST_F(ResultsFileCommandsTest, FailedWriteIsReportedAndHarmsNothing)
         EXPECT_TRUE(fs::is_directory(path("blocked.txt")));
         EXPECT_FALSE(fs::exists(path("missing")));
         EXPECT_EQ(commands.rememberedName(), c.answer);
+    }
+}
+
+TEST_F(ResultsFileCommandsTest, PrintPutsTheReportBelowThePrintersMarginByItsHeight)
+{
+    PageRecord record;
+    ui_.printerPage = std::make_unique<RecordingPage>(record, 12240, 15840);
+    static_cast<RecordingPage&>(*ui_.printerPage).printableFrom(360, 240);
+    commands_.print("Shots: 5\r\nGroup Size: 0.512\r\n", 45, path("group.qrw"));
+
+    EXPECT_EQ(ui_.printDialogKinds, std::vector<PrintDialogKind>{PrintDialogKind::DefaultOptions});
+    ASSERT_EQ(record.texts.size(), 1u);
+    EXPECT_EQ(record.texts[0].x, 360);
+    EXPECT_EQ(record.texts[0].y, 240 + 45);
+    EXPECT_EQ(record.texts[0].text, "Shots: 5\r\nGroup Size: 0.512\r\n");
+    EXPECT_EQ(record.endDocuments, 1);
+    EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(ResultsFileCommandsTest, PrintStopsAtEachRefusalWithItsMessage)
+{
+    const std::string open = path("group.qrw");
+    write("group.qrw", "kept\r\n");
+    struct Case {
+        const char* name;
+        bool dialogAccepted;
+        bool page;            // the system hands over a page
+        std::string printsTo; // the page's output file
+        bool refuses;         // the printer does not take the page
+        std::string message;  // how the message starts; empty: none
+        int endDocuments;
+    };
+    const Case cases[] = {
+        {"dialog cancelled", false, true, "", false, "", 0},
+        {"no printer", true, false, "", false, kNoPrinter, 0},
+        {"PDF over the open file", true, true, open, false,
+         "Cannot save " + open + ": it is the file that is open", 0},
+        {"printer refuses the page", true, true, "", true, "Cannot print: ", 1},
+        {"PDF of another name", true, true, path("report.pdf"), false, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedUi ui;
+        ResultsFileCommands commands(ui);
+        PageRecord record;
+        ui.printDialogAnswers = {c.dialogAccepted};
+        if (c.page) {
+            auto page = std::make_unique<RecordingPage>(record, 12240, 15840);
+            page->printingTo(c.printsTo);
+            page->refuses = c.refuses;
+            ui.printerPage = std::move(page);
+        }
+        commands.print("report\r\n", 15, open);
+
+        EXPECT_EQ(record.endDocuments, c.endDocuments);
+        EXPECT_EQ(record.texts.size(), static_cast<size_t>(c.endDocuments));
+        if (c.message.empty()) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text.rfind(c.message, 0), 0u) << ui.messages[0].text;
+            EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
+        }
+        EXPECT_EQ(read(open), "kept\r\n");
     }
 }
 

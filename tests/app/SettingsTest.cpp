@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "app/Settings.h"
 #include "core/MagicNumber.h"
+#include "support/ScriptedUi.h"
+#include "support/TempDir.h"
 
 using namespace quillrow;
 
@@ -246,6 +250,85 @@ TEST(WindowPlaces, AFrameThatAppearsAfterThePlaceWasAppliedNeitherMovesNorGrowsT
     keeper.applied(applied, desktop, true);
     EXPECT_FALSE(keeper.waitingFor(desktop));
     EXPECT_FALSE(keeper.correction(applied, desktop));
+}
+
+TEST(ProgramSettings, ReadAtStartAppliesTheFileAndNamesALostCalibration)
+{
+    quillrow::testing::TempDir dir;
+    ProgramState g;
+    const ProgramState fresh = g;
+    EXPECT_FALSE(readProgramSettings("", g).calibrationProblem);
+    EXPECT_EQ(g.gLastDir, fresh.gLastDir);
+
+    SettingsValues values;
+    values.magicNumber = 354.33;
+    values.main = {1, 2, 3, 4, 5, 6};
+    values.cursorIndex = 7;
+    values.englishUnits = false;
+    const std::string good = dir.write("good.reg", settingsFileText(values, "/home/nobody"));
+    const SettingsAtStart start = readProgramSettings(good, g);
+    EXPECT_FALSE(start.calibrationProblem);
+    EXPECT_EQ(g.gMagicNumber, 354.33);
+    EXPECT_FALSE(g.gEnglishUnits);
+    EXPECT_EQ(g.gCursorIndex, 7);
+    EXPECT_EQ(start.records.main.width, 4);
+
+    std::string text = settingsFileText(values, "/home/nobody");
+    text.replace(0, text.find('\r'), "not a number");
+    const std::string bad = dir.write("bad.reg", text);
+    ProgramState other;
+    const SettingsAtStart lost = readProgramSettings(bad, other);
+    ASSERT_TRUE(lost.calibrationProblem);
+    EXPECT_EQ(*lost.calibrationProblem, unreadCalibrationMessage(bad, other));
+    EXPECT_EQ(other.gCursorIndex, 7); // the other records are taken
+}
+
+TEST(ProgramSettings, WindowRecordsPresentAreTakenAsTheyAre)
+{
+    WindowRecords records;
+    records.left = 120;
+    records.width = 9000;
+    WindowValues values{1, 2, 3, 4, 5, 6};
+    takeWindowRecords(records, values);
+    EXPECT_EQ(values, (WindowValues{1, 120, 3, 9000, 5, 6}));
+}
+
+TEST(ProgramSettings, WrittenAtExitIntoAFolderMadeForThem)
+{
+    quillrow::testing::TempDir dir;
+    quillrow::testing::ScriptedUi ui;
+    ProgramState g;
+    g.gMagicNumber = 1234.5;
+    g.gCursorIndex = 3;
+    g.gLastDir = "/data/targets";
+    g.gAutoSave = true;
+    g.gEnglishUnits = false;
+    const WindowValues main{10, 20, 30, 40, 50, 60};
+    const WindowValues scanner{11, 21, 31, 41, 51, 61};
+
+    writeProgramSettings(g, main, scanner, "/home/nobody", ui); // no settings file: nothing
+    EXPECT_EQ(dir.listing(), "");
+
+    g.gSettingsPath = dir.file("config/Quillrow/qrset.reg");
+    writeProgramSettings(g, main, scanner, "/home/nobody", ui);
+    EXPECT_TRUE(ui.messages.empty());
+    const SettingsValues values = settingsValuesAtExit(g, main, scanner);
+    EXPECT_EQ(values.magicNumber, 1234.5);
+    EXPECT_EQ(values.main, main);
+    EXPECT_EQ(values.scanner, scanner);
+    EXPECT_EQ(values.cursorIndex, 3);
+    EXPECT_EQ(values.lastDir, "/data/targets");
+    EXPECT_TRUE(values.autoSave);
+    EXPECT_FALSE(values.englishUnits);
+    EXPECT_EQ(quillrow::testing::TempDir::read(g.gSettingsPath), settingsFileText(values, "/home/nobody"));
+
+    // A failed write is shown, naming the file.
+    std::filesystem::remove(g.gSettingsPath);
+    std::filesystem::create_directory(g.gSettingsPath);
+    writeProgramSettings(g, main, scanner, "/home/nobody", ui);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Cannot save " + g.gSettingsPath + ": Is a directory");
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
 }
 
 } // namespace

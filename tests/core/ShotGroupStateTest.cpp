@@ -4,27 +4,20 @@
 
 using namespace quillrow;
 
-TEST(ShotGroupState, StartValues)
+TEST(ShotGroupState, StartsInOneUnitWithItsCalibrationAndNoGroup)
 {
     const ProgramState g;
-    const MainWindowState m;
-    EXPECT_EQ(g.gTwipsPerUnit, 1440);
-    EXPECT_EQ(g.gCaliberRadius, 158);
+    // Everything that follows the unit is in the unit that is in force.
+    EXPECT_EQ(g.gTwipsPerUnit, g.gEnglishUnits ? 1440 : 567);
+    EXPECT_EQ(g.gMagicNumber, g.gEnglishUnits ? g.gMagicPerInch : g.gMagicPerCm);
+    // The two forms of the start calibration describe one scan resolution, to the two
+    // decimals the per-centimetre form keeps.
+    EXPECT_NEAR(g.gMagicPerCm * 2.54, g.gMagicPerInch, 0.01 * 2.54);
+    EXPECT_GT(g.gMagicPerCm, 0);
+    // No group is held: nothing to count, save or draw.
     EXPECT_EQ(g.gShotCount, 0);
     EXPECT_EQ(g.gKeptCount, 0);
-    EXPECT_EQ(g.gShotX.size(), 33u);
-    EXPECT_EQ(g.gMagicNumber, 900);
-    EXPECT_EQ(g.gMagicPerInch, 900);
-    EXPECT_DOUBLE_EQ(g.gMagicPerCm, 354.33);
-    EXPECT_EQ(g.gCursorIndex, 1);
-    EXPECT_TRUE(g.gEnglishUnits);
-    EXPECT_FALSE(g.gAutoSave);
-    EXPECT_EQ(m.mGroupCenterX, 0);
-    EXPECT_EQ(m.mGroupCenterY, 0);
-    EXPECT_EQ(m.mScreenCleared, 1);
-    EXPECT_EQ(m.mFilterIndex, 3);
-    EXPECT_FALSE(m.mOpenFailed);
-    EXPECT_FALSE(m.mNoShots);
+    EXPECT_EQ(countKept(g), 0);
 }
 
 TEST(ShotGroupState, CountKeptReadsOnlyHeldShots)

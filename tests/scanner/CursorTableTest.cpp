@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <string>
@@ -67,30 +68,41 @@ TEST(CursorTable, SubmenusFollowEachOtherWithOneSeparatorBeforeLargeCircle)
     EXPECT_EQ(cursorItem(4)->caption, "Large Circle");
 }
 
-TEST(CursorTable, RowsOfEachKind)
+TEST(CursorTable, EveryFileNamedIsOneThatTheBuildDraws)
 {
-    struct Row {
-        int index;
-        std::string_view name;
-        std::string_view caption;
-        std::string_view fileName;
-    };
-    const Row rows[] = {
-        {1, "mnuCrossHair", "Cross Hair", ""},
-        {2, "mnuLCircle", "Windows Large Circle", "no_l.cur"},
-        {3, "mnuCircle", "Windows Circle", "no_m.cur"},
-        {7, "mnuCircle4", "Micro Circle", "circle4.cur"},
-        {8, "mnuDuplex1", "Large Duplex", "duplex1.cur"},
-        {14, "mnuSimplex3", "Small Simplex", "simplex3.cur"},
-        {17, "mnuRedDot2", "Medium Dot", "reddot2.cur"},
-        {19, "mnuRedDot4", "Micro Dot", "reddot4.cur"},
-    };
-    for (const Row& row : rows) {
-        const CursorItem* item = cursorItem(row.index);
-        ASSERT_NE(item, nullptr) << row.index;
-        EXPECT_EQ(item->name, row.name);
-        EXPECT_EQ(item->caption, row.caption);
-        EXPECT_EQ(item->fileName, row.fileName);
+    // The files that the build has the cursor drawing program write beside quillrow.
+    std::set<std::string> drawn;
+    const std::string list = QUILLROW_CURSOR_FILES;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        drawn.insert(list.substr(start, end - start));
+        start = end + 1;
+    }
+    std::set<std::string> named;
+    for (const CursorItem& item : cursorItems()) {
+        if (!item.fileName.empty()) {
+            named.insert(std::string(item.fileName));
+        }
+    }
+    EXPECT_EQ(named, drawn);
+}
+
+TEST(CursorTable, EachSizedCursorIsNumberedLargestFirstInNameFileAndCaption)
+{
+    // Items 4 to 19: four sizes of each kind, 1 the largest, the number in the object
+    // name and in the file name alike.
+    const std::string_view sizes[] = {"Large ", "Medium ", "Small ", "Micro "};
+    for (int index = 4; index <= kCursorCount; ++index) {
+        const CursorItem& item = *cursorItem(index);
+        SCOPED_TRACE(item.name);
+        const char number = item.name.back();
+        ASSERT_TRUE(number >= '1' && number <= '4');
+        EXPECT_EQ(item.fileName.substr(item.fileName.size() - 5), std::string(1, number) + ".cur");
+        EXPECT_TRUE(item.caption.starts_with(sizes[number - '1'])) << item.caption;
+        // The caption's kind is the submenu's ("Duplex..." holds "Large Duplex").
+        const std::string_view kind = item.submenuCaption.substr(0, item.submenuCaption.size() - 3);
+        EXPECT_TRUE(std::string_view(kind).starts_with(item.caption.substr(sizes[number - '1'].size())))
+            << item.caption;
     }
 }
 

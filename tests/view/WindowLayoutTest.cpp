@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "view/Units.h"
 #include "view/WindowLayout.h"
 
@@ -52,18 +54,23 @@ TEST(WindowLayout, PlacesTheControlsForTheWindowSize)
     }
 }
 
-TEST(WindowLayout, PlacesTheScannerSurfaceAndDoneForTheWindowSize)
+TEST(WindowLayout, ScannerSurfaceAndDoneFollowTheWindowEdges)
 {
-    // The design size: 5775 wide gives a surface 5425 wide at 175.
-    const ScannerLayout design = computeScannerLayout(5775, 6000, 100);
-    EXPECT_EQ(design.pictureWidth, 5425);
-    EXPECT_EQ(design.pictureLeft, 175);
-    EXPECT_EQ(design.pictureHeight, 6000 - 558 - 480);
-    EXPECT_EQ(design.doneTop, 6000 - 465);
-    EXPECT_EQ(design.doneLeft, 5775 / 2.0 - 486);
-
+    // Whatever the size: the surface keeps 175 on each side, Done is centred, and below
+    // the surface come a gap of a quarter of Done's height, Done, and the same gap again.
+    const double sizes[][2] = {{5775, 6000}, {5775, 6540}, {9000, 4000}, {3000, 2000}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const ScannerLayout layout = computeScannerLayout(width, height, 100);
+        EXPECT_EQ(layout.pictureLeft, 175);
+        EXPECT_EQ(layout.pictureLeft + layout.pictureWidth + 175, width);
+        EXPECT_EQ(layout.doneLeft + kDoneWidth / 2, width / 2);
+        EXPECT_EQ(height - (layout.doneTop + kDoneHeight), kDoneHeight / 4);
+        EXPECT_EQ(layout.doneTop - (kPictureTop + layout.pictureHeight), kDoneHeight / 4);
+    }
     // Rounded with ties to even before the guard: 1086.5 gives 1086.
     EXPECT_EQ(computeScannerLayout(5775, 2124.5, 100).pictureHeight, 1086);
+    EXPECT_EQ(computeScannerLayout(5775, 2125.5, 100).pictureHeight, 1088);
     // Too low for a surface: its height stays, the button still moves.
     const ScannerLayout low = computeScannerLayout(3000, 1086, 700);
     EXPECT_EQ(low.pictureHeight, 700);

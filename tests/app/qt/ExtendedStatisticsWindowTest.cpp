@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
 
+#include <memory>
+#include <string>
+
 #include "app/qt/ExtendedStatisticsWindow.h"
+#include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
@@ -34,14 +39,23 @@ protected:
         return w.findChild<QPlainTextEdit*>(QStringLiteral("txtFigures"))->toPlainText();
     }
 
+    // The distance as a new run finds it in the file.
+    DistanceKeeper& keeperOfANewRun()
+    {
+        kept = std::make_unique<DistanceKeeper>(path, ExtendedStatisticsWindow::readKeptDistance(path), ui);
+        return *kept;
+    }
+
     ProgramState g;
     testing::TempDir dir;
-    QSettings settings{QString::fromStdString(dir.file("quillrow.conf")), QSettings::IniFormat};
+    testing::ScriptedUi ui;
+    std::string path = dir.file("quillrow.conf");
+    std::unique_ptr<DistanceKeeper> kept;
 };
 
 TEST_F(ExtendedStatisticsWindowTest, ShowsTheKeptShotsFiguresAndAnglesAtTheDistanceTyped)
 {
-    ExtendedStatisticsWindow window(g, settings);
+    ExtendedStatisticsWindow window(g, keeperOfANewRun());
     EXPECT_TRUE(figures(window).contains(QStringLiteral("Kept shots: 2\n")));
     EXPECT_TRUE(figures(window).contains(QStringLiteral("\nExtreme Spread: 1.000 in.\n")));
     EXPECT_TRUE(figures(window).contains(QStringLiteral("\nSigma: 0.500 in.\n")));
@@ -60,14 +74,18 @@ TEST_F(ExtendedStatisticsWindowTest, ShowsTheKeptShotsFiguresAndAnglesAtTheDista
     EXPECT_TRUE(figures(window).contains(QStringLiteral("Kept shots: 3\n")));
 }
 
-TEST_F(ExtendedStatisticsWindowTest, DistanceIsKeptAndABadOneIsNamed)
+TEST_F(ExtendedStatisticsWindowTest, DistanceIsKeptWhenTheWindowClosesAndABadOneIsNamed)
 {
     {
-        ExtendedStatisticsWindow window(g, settings);
+        ExtendedStatisticsWindow window(g, keeperOfANewRun());
+        window.show();
         window.findChild<QComboBox*>(QStringLiteral("cboDistanceUnit"))->setCurrentText(QStringLiteral("m"));
         window.findChild<QLineEdit*>(QStringLiteral("txtDistance"))->setText(QStringLiteral("300"));
+        // Not at every key: when the window closes.
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+        window.close();
     }
-    ExtendedStatisticsWindow again(g, settings);
+    ExtendedStatisticsWindow again(g, keeperOfANewRun());
     EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("txtDistance"))->text(), QStringLiteral("300"));
     EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("cboDistanceUnit"))->currentText(),
               QStringLiteral("m"));
@@ -81,13 +99,54 @@ TEST_F(ExtendedStatisticsWindowTest, DistanceIsKeptAndABadOneIsNamed)
     EXPECT_TRUE(problem->text().contains(QStringLiteral("is not a number")));
     EXPECT_FALSE(figures(again).contains(QStringLiteral("MOA")));
     EXPECT_TRUE(figures(again).contains(QStringLiteral("Sigma: 0.500 in.")));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// Distances as Qt's settings wrote them before the program kept them itself, and back:
+// what the program writes, Qt writes byte for byte and reads back the same.
+TEST_F(ExtendedStatisticsWindowTest, KeptDistanceFileIsTheOneQtSettingsReadsAndWrites)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("100"),
+        QStringLiteral(" 100 yd "),
+        QStringLiteral("1,5"),
+        QStringLiteral("a=b;c#d"),
+        QStringLiteral("say \"far\" \\ there"),
+        QStringLiteral("@far"),
+        QStringLiteral("@ByteArray(x)"),
+        QStringLiteral("tab\there\r\n"),
+        QString::fromUtf8("caf\xc3\xa9 100\xe2\x80\xaf \xf0\x9f\x8e\xaf"),
+        QStringLiteral("\x01") + QStringLiteral("1\x1f") + QStringLiteral("x\x7f"),
+        QStringLiteral("[section]"),
+    };
+    int file = 0;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const std::string byQt = dir.file("qt" + std::to_string(file));
+        const std::string byUs = dir.file("us" + std::to_string(file++));
+        {
+            QSettings settings(QString::fromStdString(byQt), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("ExtendedStatistics/distance"), text);
+            settings.setValue(QStringLiteral("ExtendedStatistics/distanceUnit"), QStringLiteral("ft"));
+        }
+        const KeptDistance distance{text.toStdString(), "ft"};
+        EXPECT_EQ(ExtendedStatisticsWindow::readKeptDistance(byQt), distance);
+        DistanceKeeper keeper(byUs, {}, ui);
+        keeper.change(distance);
+        keeper.sync();
+        EXPECT_EQ(testing::TempDir::read(byUs), testing::TempDir::read(byQt));
+        EXPECT_EQ(ExtendedStatisticsWindow::readKeptDistance(byUs), distance);
+    }
+    EXPECT_EQ(ExtendedStatisticsWindow::readKeptDistance(dir.file("none")), KeptDistance{});
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ExtendedStatisticsWindowTest, APastedPageNeitherWidensTheWindowNorIsKept)
 {
     const QString page(10000, QLatin1Char('x'));
     {
-        ExtendedStatisticsWindow window(g, settings);
+        ExtendedStatisticsWindow window(g, keeperOfANewRun());
         window.show();
         QApplication::processEvents();
         const int width = window.width();
@@ -106,8 +165,11 @@ TEST_F(ExtendedStatisticsWindowTest, APastedPageNeitherWidensTheWindowNorIsKept)
         EXPECT_FALSE(distance->text().isEmpty());
     }
     // A page kept by an older run is cut to the box's length too.
-    settings.setValue(QStringLiteral("ExtendedStatistics/distance"), page);
-    ExtendedStatisticsWindow again(g, settings);
+    {
+        QSettings settings(QString::fromStdString(path), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ExtendedStatistics/distance"), page);
+    }
+    ExtendedStatisticsWindow again(g, keeperOfANewRun());
     again.show();
     QApplication::processEvents();
     EXPECT_LE(again.width(), 1000);

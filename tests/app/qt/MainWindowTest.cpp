@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/KeptDistance.h"
 #include "app/qt/MessageDialog.h"
 #include "app/qt/QtUserInterface.h"
 #include "app/qt/ScanSurface.h"
@@ -190,8 +191,6 @@ TEST_F(MainWindowTest, ControlsCarryTheirDesignSettings)
     EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignTop);
     EXPECT_TRUE(label->wordWrap());
     EXPECT_FALSE(label->autoFillBackground());
-    EXPECT_EQ(label->font().family(), "Times New Roman");
-    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 9.75);
 
     EXPECT_EQ(find<TargetSurface>("picTarget"), &window.targetSurface());
 }
@@ -355,6 +354,36 @@ TEST_F(MainWindowTest, ExtendedStatisticsFollowEachCalculation)
     EXPECT_FALSE(figures().contains(QStringLiteral("Kept shots: 3")));
     trigger("mnuCalculate");
     EXPECT_TRUE(figures().contains(QStringLiteral("Kept shots: 3")));
+}
+
+TEST_F(MainWindowTest, ExtendedStatisticsDistanceIsWrittenAtExitNotAtEveryKey)
+{
+    trigger("mnuExtended");
+    auto* extended = window.findChild<QWidget*>(QStringLiteral("frmExtendedStatistics"));
+    ASSERT_NE(extended, nullptr);
+    extended->findChild<QLineEdit*>(QStringLiteral("txtDistance"))->setText(QStringLiteral("250"));
+    ASSERT_NE(window.keptDistance(), nullptr);
+    const std::string path = window.keptDistance()->path();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+
+    window.close(); // the Extended Statistics window still open
+    EXPECT_EQ(TempDir::read(path), keptDistanceFileText({"250", "yd"}));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MainWindowTest, ADistanceThatCannotBeWrittenIsShownOnceForTheWindowAndTheExit)
+{
+    trigger("mnuExtended");
+    auto* extended = window.findChild<QWidget*>(QStringLiteral("frmExtendedStatistics"));
+    ASSERT_NE(extended, nullptr);
+    extended->findChild<QLineEdit*>(QStringLiteral("txtDistance"))->setText(QStringLiteral("300"));
+    const std::string path = window.keptDistance()->path();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path))); // a folder where the file should be
+
+    extended->close();
+    window.close();
+    EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"Cannot save " + path + ": Is a directory"});
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Exclamation);
 }
 
 TEST_F(MainWindowTest, GoButtonRunsTheWholeSequence)

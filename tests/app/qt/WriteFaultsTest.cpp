@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPrinter>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ResultsFileCommands.h"
+#include "app/qt/ExtendedStatisticsWindow.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/PrintDialog.h"
 #include "files/GroupFile.h"
@@ -142,6 +144,15 @@ const std::vector<Write>& writes()
              MainWindow closing(s.state, &s.ui, target);
              closing.show();
              closing.close();
+         }},
+        {"Extended Statistics distance at the window's close", "Quillrow.conf", false, "[ExtendedStatistics]",
+         nothingToPrepare,
+         [](Session& s, const std::string& target) {
+             DistanceKeeper kept(target, {}, s.ui);
+             ExtendedStatisticsWindow window(s.state, kept);
+             window.show();
+             window.findChild<QLineEdit*>(QStringLiteral("txtDistance"))->setText(QStringLiteral("100"));
+             window.close();
          }},
         {"results Save", "report.txt", false, "\"Number",
          [](Session& s, const std::string& target) {

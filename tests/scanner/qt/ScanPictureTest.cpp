@@ -239,7 +239,7 @@ TEST(ScanPicture, IsReadAsWhatItHoldsWhateverItsNameSays)
          "not a PNG, JPEG, TIFF or Windows bitmap picture"},
         {"gif.jpeg", "GIF89a" + std::string(30, '\0'), QImage(),
          "not a PNG, JPEG, TIFF or Windows bitmap picture"},
-        // A ".bmp" name is a bitmap's, as it always was.
+        // A ".bmp" name promises a Windows bitmap: anything else under it is refused as one.
         {"png.bmp", png, QImage(), "not a Windows bitmap (it does not start with \"BM\")"},
     };
     for (const auto& c : cases) {
