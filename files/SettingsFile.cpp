@@ -12,13 +12,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/CursorIndex.h"
 #include "core/MagicNumber.h"
 #include "core/NumberFormat.h"
 #include "core/NumberParse.h"
 #include "files/AtomicFile.h"
 #include "files/LineReader.h"
 #include "files/RegularFile.h"
-#include "scanner/CursorTable.h"
 
 namespace quillrow {
 
