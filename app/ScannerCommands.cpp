@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainCommands.h"
+#include "files/FileNames.h"
 #include "files/GroupFile.h"
 #include "files/RegularFile.h"
 #include "scanner/CursorTable.h"

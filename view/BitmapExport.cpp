@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/NumberFormat.h"
-#include "files/GroupFile.h"
+#include "files/FileNames.h"
 
 namespace quillrow {
 
