@@ -72,7 +72,4 @@ ExtendedWindowText extendedWindowText(const ProgramState& g, const DistanceBox& 
 // The kept shots held, in the group's unit.
 std::vector<ShotPoint> keptShots(const ProgramState& g);
 
-// Text as UTF-8: unchanged when it already is, else each byte taken as a Latin-1 character.
-std::string asUtf8(const std::string& text);
-
 } // namespace quillrow

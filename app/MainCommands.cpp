@@ -11,6 +11,7 @@
 #include "core/NumberFormat.h"
 #include "core/NumberParse.h"
 #include "core/UnitSwitch.h"
+#include "files/FileNames.h"
 #include "files/GroupFile.h"
 #include "files/RegularFile.h"
 #include "view/Caliber.h"
@@ -158,7 +159,7 @@ void MainCommands::openFile(const std::string& name)
 void MainCommands::save()
 {
     std::string target = controls_.dialogFileName;
-    if (!endsWith(target, ".qrw")) {
+    if (!target.ends_with(".qrw")) {
         FileDialogRequest request;
         request.title = "Save As";
         request.startFolder = g_.gLastDir;
@@ -192,7 +193,7 @@ void MainCommands::saveAs()
     request.title = "Save As";
     request.startFolder = g_.gLastDir;
     request.filters = kGroupFileFilter;
-    request.proposedName = endsWith(g_.gFileName, ".qrw") ? g_.gFileName : qrwNameFor(g_.gFileName);
+    request.proposedName = g_.gFileName.ends_with(".qrw") ? g_.gFileName : qrwNameFor(g_.gFileName);
     const auto chosen = ui_.saveFileDialog(request);
     if (!chosen || chosen->empty()) {
         return;

@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "app/HeadlessUi.h"
+#include "core/Text.h"
 #include "core/Version.h"
-#include "files/GroupFile.h"
+#include "files/FileNames.h"
 
 namespace quillrow {
 
@@ -24,20 +25,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     }
     return -1;
-}
-
-bool startsWithIgnoringCase(const std::string& text, const std::string& lowerPrefix)
-{
-    if (text.size() < lowerPrefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < lowerPrefix.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerPrefix[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // "scheme://...": letters, digits, "+", "-" or "." after a first letter, then "://".
@@ -126,8 +113,7 @@ std::optional<std::string> localPathOfFileUrl(const std::string& url)
         return std::nullopt;
     }
     const std::string host = url.substr(scheme.size(), pathStart - scheme.size());
-    const std::string localhost = "localhost";
-    if (!host.empty() && !(host.size() == localhost.size() && startsWithIgnoringCase(host, localhost))) {
+    if (!host.empty() && !equalsIgnoringCase(host, "localhost")) {
         return std::nullopt;
     }
     std::string path;

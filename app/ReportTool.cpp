@@ -14,8 +14,9 @@
 #include "app/HeadlessUi.h"
 #include "app/MainCommands.h"
 #include "core/NumberParse.h"
+#include "core/Text.h"
 #include "core/Version.h"
-#include "files/GroupFile.h"
+#include "files/FileNames.h"
 #include "files/RegularFile.h"
 #include "view/Caliber.h"
 

@@ -9,6 +9,7 @@
 
 #include "app/MainCommands.h"
 #include "core/MagicNumber.h"
+#include "files/FileNames.h"
 #include "files/GroupFile.h"
 #include "files/RegularFile.h"
 #include "scanner/CursorTable.h"

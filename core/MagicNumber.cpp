@@ -18,20 +18,7 @@ std::string formatMagicNumber(double value)
         return "0";
     }
     const SignificantDigits significant = fifteenSignificantDigits(value);
-    std::string digits = significant.digits;
-    const int exponent = significant.exponent;
-    digits.erase(digits.find_last_not_of('0') + 1);
-
-    std::string text;
-    const int integerDigits = exponent + 1;
-    if (integerDigits <= 0) {
-        text = "0." + std::string(static_cast<size_t>(-integerDigits), '0') + digits;
-    } else if (static_cast<size_t>(integerDigits) >= digits.size()) {
-        text = digits + std::string(static_cast<size_t>(integerDigits) - digits.size(), '0');
-    } else {
-        const auto split = static_cast<size_t>(integerDigits);
-        text = digits.substr(0, split) + "." + digits.substr(split);
-    }
+    const std::string text = plainDecimal(significant.digits, significant.exponent);
     return value < 0 ? "-" + text : text;
 }
 

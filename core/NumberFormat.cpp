@@ -28,6 +28,20 @@ SignificantDigits fifteenSignificantDigits(double value)
     return {scientific.substr(0, 1) + scientific.substr(2, e - 2), std::atoi(scientific.c_str() + e + 1)};
 }
 
+std::string plainDecimal(std::string digits, int exponent)
+{
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const int integerDigits = exponent + 1;
+    if (integerDigits <= 0) {
+        return "0." + std::string(static_cast<size_t>(-integerDigits), '0') + digits;
+    }
+    if (static_cast<size_t>(integerDigits) >= digits.size()) {
+        return digits + std::string(static_cast<size_t>(integerDigits) - digits.size(), '0');
+    }
+    const auto split = static_cast<size_t>(integerDigits);
+    return digits.substr(0, split) + "." + digits.substr(split);
+}
+
 std::string formatFixed3(double value)
 {
     if (std::isnan(value)) {

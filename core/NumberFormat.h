@@ -21,6 +21,11 @@ struct SignificantDigits {
 };
 SignificantDigits fifteenSignificantDigits(double value);
 
+// Significant digits (the first not 0) standing for d.ddd... times ten to the exponent,
+// written out without an exponent, a sign or trailing zeros after the point: ("15", 2)
+// gives "150", ("1500", -2) "0.015", ("125", 0) "1.25".
+std::string plainDecimal(std::string digits, int exponent);
+
 // Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double value);
 

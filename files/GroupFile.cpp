@@ -15,6 +15,7 @@
 #include "files/AtomicFile.h"
 #include "files/LineReader.h"
 #include "files/RegularFile.h"
+#include "files/UniqueFd.h"
 
 namespace quillrow {
 
@@ -208,11 +209,6 @@ int countShotsBeyond(LineReader& reader, std::string& line)
     return shots;
 }
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-};
-
 } // namespace
 
 GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::string& header)
@@ -231,7 +227,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
         g.gKeptCount = g.gShotCount;
         return result;
     }
-    const FdCloser closer{fd};
+    const UniqueFd closer(fd);
 
     LineReader reader(fd, kMaxLineLength, static_cast<size_t>(size));
     std::string line;
@@ -376,7 +372,7 @@ std::optional<std::string> readGroupHeader(const std::string& path)
     if (fd < 0) {
         return std::nullopt;
     }
-    const FdCloser closer{fd};
+    const UniqueFd closer(fd);
     LineReader reader(fd, kMaxLineLength);
     std::string header;
     switch (reader.next(header)) {
@@ -395,90 +391,6 @@ bool writeGroupFile(const std::string& path, const std::string& sourceName, cons
                     std::string& error)
 {
     return replaceFile(path, groupFileText(g, sourceName), error);
-}
-
-std::string folderPart(const std::string& path)
-{
-    const size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(0, separator);
-}
-
-std::string fileNamePart(const std::string& path)
-{
-    const size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
-bool endsWith(const std::string& name, const std::string& suffix)
-{
-    return name.size() >= suffix.size() &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool endsWithIgnoringCase(const std::string& name, const std::string& lowerSuffix)
-{
-    if (name.size() < lowerSuffix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < lowerSuffix.size(); ++i) {
-        const char c = name[name.size() - lowerSuffix.size() + i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerSuffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string absoluteName(const std::string& file)
-{
-    std::error_code error;
-    const auto path = std::filesystem::absolute(file, error);
-    return error ? file : path.string();
-}
-
-bool isBitmapName(const std::string& name)
-{
-    return endsWith(name, ".bmp") || endsWith(name, ".BMP");
-}
-
-std::size_t scanExtensionLength(const std::string& name)
-{
-    // Each extension in the two spellings that count: all lower or all upper case.
-    constexpr std::array<const char*, 12> kScanExtensions = {
-        ".bmp", ".BMP", ".png", ".PNG", ".jpg", ".JPG", ".jpeg", ".JPEG", ".tif", ".TIF", ".tiff", ".TIFF"};
-    for (const char* extension : kScanExtensions) {
-        if (endsWith(name, extension)) {
-            return std::string_view(extension).size();
-        }
-    }
-    return 0;
-}
-
-bool isScanName(const std::string& name)
-{
-    return scanExtensionLength(name) > 0;
-}
-
-std::string qrwNameFor(const std::string& name)
-{
-    return name.substr(0, name.size() - scanExtensionLength(name)).append(".qrw");
-}
-
-std::string scannerSaveTarget(const std::string& dialogName)
-{
-    return endsWith(dialogName, ".qrw") ? dialogName : dialogName + ".qrw";
-}
-
-std::string autoSaveTarget(const std::string& scanPath)
-{
-    if (const std::size_t extension = scanExtensionLength(scanPath)) {
-        return scanPath.substr(0, scanPath.size() - extension).append(".qrw");
-    }
-    // A name too short to hold an extension keeps all its characters.
-    if (scanPath.size() < 4) {
-        return scanPath + ".qrw";
-    }
-    return scanPath.substr(0, scanPath.size() - 4) + ".qrw";
 }
 
 } // namespace quillrow

@@ -11,14 +11,16 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
+#include "core/CursorIndex.h"
 #include "core/MagicNumber.h"
 #include "core/NumberFormat.h"
 #include "core/NumberParse.h"
 #include "files/AtomicFile.h"
 #include "files/LineReader.h"
 #include "files/RegularFile.h"
-#include "scanner/CursorTable.h"
+#include "files/UniqueFd.h"
 
 namespace quillrow {
 
@@ -27,11 +29,6 @@ namespace {
 constexpr size_t kRecordCount = 17;
 constexpr const char* kTrue = "#TRUE#";
 constexpr const char* kFalse = "#FALSE#";
-
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-};
 
 // A record of 2 to 14: a number rounded to the nearest integer, halves to even.
 std::optional<int32_t> wholeNumber(std::string_view line)
@@ -169,7 +166,7 @@ SettingsRecords readSettingsFile(const std::string& path)
     if (fd < 0) {
         return records;
     }
-    const FdCloser closer{fd};
+    const UniqueFd closer(fd);
 
     std::array<std::optional<std::string>, kRecordCount> lines;
     LineReader reader(fd, kMaxSettingsLineLength);
@@ -227,19 +224,7 @@ std::string formatWindowValue(double value)
     int exponent = 0;
     std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+' ? 1 : 0),
                     scientific.data() + scientific.size(), exponent);
-    digits.erase(digits.find_last_not_of('0') + 1);
-
-    std::string text = single < 0 ? "-" : "";
-    const int integerDigits = exponent + 1;
-    if (integerDigits <= 0) {
-        text.append("0.").append(static_cast<size_t>(-integerDigits), '0').append(digits);
-    } else if (static_cast<size_t>(integerDigits) >= digits.size()) {
-        text.append(digits).append(static_cast<size_t>(integerDigits) - digits.size(), '0');
-    } else {
-        const auto split = static_cast<size_t>(integerDigits);
-        text.append(digits, 0, split).append(".").append(digits, split);
-    }
-    return text;
+    return (single < 0 ? "-" : "") + plainDecimal(std::move(digits), exponent);
 }
 
 std::string settingsFileText(const SettingsValues& values, const std::string& homeFolder)

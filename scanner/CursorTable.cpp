@@ -43,11 +43,6 @@ std::span<const CursorItem> cursorItems()
     return kItems;
 }
 
-bool isCursorIndex(int index)
-{
-    return index >= 1 && index <= kCursorCount;
-}
-
 const CursorItem* cursorItem(int index)
 {
     return isCursorIndex(index) ? &kItems[static_cast<std::size_t>(index - 1)] : nullptr;

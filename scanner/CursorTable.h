@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/CursorIndex.h"
+
 namespace quillrow {
 
 // The Shot Scanner's Cursor menu: nineteen pointers, numbered 1 to 19 as gCursorIndex
-// holds them. Index 1 is the standard cross-hair; every other index names a cursor file
-// in the program's folder.
-inline constexpr int kCrossHairCursor = 1;
-inline constexpr int kCursorCount = 19;
+// holds them (core/CursorIndex.h). Index 1 is the standard cross-hair; every other index
+// names a cursor file in the program's folder.
 
 // The separator line of the "Circles..." submenu, just before "Large Circle".
 inline constexpr std::string_view kCursorSeparatorName = "mnuseparate1";
@@ -28,9 +28,6 @@ struct CursorItem {
 // The nineteen items in menu order, which is the order of their indices. Items of one
 // submenu follow each other; the submenus come in the order of their first items.
 std::span<const CursorItem> cursorItems();
-
-// Whether index is one of the menu's 1 to 19. Any other index stands for the cross-hair.
-bool isCursorIndex(int index);
 
 // The item of an index from 1 to 19, or nullptr for any other index.
 const CursorItem* cursorItem(int index);

@@ -1,4 +1,11 @@
+#ifdef QUILLROW_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+// The libraries below the windows need Qt Gui only.
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -9,6 +16,6 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,7 +6,7 @@
 
 #include "core/NumberFormat.h"
 #include "core/UnitConstants.h"
-#include "files/GroupFile.h"
+#include "files/FileNames.h"
 
 namespace quillrow {
 

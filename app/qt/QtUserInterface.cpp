@@ -24,7 +24,7 @@
 #include "app/qt/PrintDialog.h"
 #include "app/qt/PrintOutputWindow.h"
 #include "app/qt/ShotScannerWindow.h"
-#include "files/GroupFile.h"
+#include "files/FileNames.h"
 #include "scanner/qt/ScanLoader.h"
 #include "view/qt/QtPrinterPage.h"
 

@@ -19,19 +19,15 @@
 #include <QImageReader>
 #include <QTransform>
 
-#include "files/GroupFile.h"
+#include "files/FileNames.h"
 #include "files/RegularFile.h"
+#include "files/UniqueFd.h"
 #include "scanner/BitmapCheck.h"
 #include "scanner/BitmapRows.h"
 #include "scanner/ScanImageCheck.h"
 
 namespace quillrow {
 namespace {
-
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-};
 
 // A load that was cancelled ends with no image and no message.
 struct Cancelled {};
@@ -448,7 +444,7 @@ LoadedScan loadScan(const std::string& path, ScanLoadControl* control)
         if (fd < 0) {
             return refuse(reason);
         }
-        const FdCloser closer{fd};
+        const UniqueFd closer(fd);
         long long size = 0;
         if (!fileSize(fd, size, reason)) {
             return refuse(reason);

@@ -256,21 +256,6 @@ TEST(ExtendedReport, CsvRowsReadBackToTheSameNumbers)
     EXPECT_EQ(readBack(rows[1][column("distance")]), 10000);
 }
 
-TEST(ExtendedReport, TextThatIsNotUtf8IsReadAsLatin1)
-{
-    const std::pair<std::string, std::string> cases[] = {
-        {"plain", "plain"},
-        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"}, // UTF-8 stays
-        {"caf\xe9", "caf\xc3\xa9"},                               // Latin-1
-        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                         // an overlong form
-        {"end \xe2\x82", "end \xc3\xa2\xc2\x82"},                 // cut short
-        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},             // a surrogate
-    };
-    for (const auto& [in, out] : cases) {
-        EXPECT_EQ(asUtf8(in), out) << in;
-    }
-}
-
 // The Extended Statistics window's figures for a held group: two kept shots an inch
 // apart and a flier far away, which counts for nothing.
 TEST(ExtendedWindowText, FiguresOfTheKeptShotsWithAnglesAtTheDistanceInTheBox)

@@ -7,6 +7,7 @@
 #include "core/NumberFormat.h"
 
 using quillrow::formatFixed3;
+using quillrow::plainDecimal;
 using quillrow::roundHalfEven;
 
 TEST(FormatFixed3, FormatsToNearestThousandthAsASpreadsheetDoes)
@@ -62,5 +63,27 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
         {2.5, 2}, {3.5, 4}, {-2.5, -2}, {158.4, 158}, {158.5, 158}, {-222.4, -222}, {0.49999999999999994, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(roundHalfEven(c[0]), c[1]) << c[0];
+    }
+}
+
+TEST(PlainDecimal, WritesSignificantDigitsWithoutAnExponent)
+{
+    const struct {
+        const char* digits;
+        int exponent;
+        const char* text;
+    } cases[] = {
+        {"125", 0, "1.25"},
+        {"15", 2, "150"},
+        {"15", 1, "15"},
+        {"1500", -2, "0.015"},
+        {"1", -1, "0.1"},
+        {"123450000000000", 3, "1234.5"},
+        {"100000", 5, "100000"},
+        {"7", 0, "7"},
+        {"1", -7, "0.0000001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plainDecimal(c.digits, c.exponent), c.text) << c.digits << " e" << c.exponent;
     }
 }

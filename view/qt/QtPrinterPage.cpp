@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Text.h"
 #include "view/Units.h"
 
 namespace quillrow {
@@ -36,13 +37,11 @@ QFont reportFont()
 
 QString textFromBytes(const std::string& bytes)
 {
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (utf8.hasError()) {
-        return QString::fromLatin1(view);
-    }
-    return text;
+    // asUtf8 decides between UTF-8 and Latin-1 and gives well-formed UTF-8, which the
+    // decoder (and its handling of a leading byte order mark) takes without error.
+    const std::string utf8 = asUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 QtPrinterPage::QtPrinterPage(std::unique_ptr<QPagedPaintDevice> printer)

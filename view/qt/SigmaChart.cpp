@@ -14,8 +14,8 @@
 #include <QSvgGenerator>
 
 #include "core/NumberFormat.h"
+#include "core/Text.h"
 #include "files/AtomicFile.h"
-#include "files/GroupFile.h"
 
 namespace quillrow {
 
