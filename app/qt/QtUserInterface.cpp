@@ -22,7 +22,7 @@
 #include "app/qt/BusyPointer.h"
 #include "app/qt/MessageDialog.h"
 #include "app/qt/PrintDialog.h"
-#include "app/qt/PrintOutputWindow.h"
+#include "app/qt/QtResultsWindow.h"
 #include "app/qt/ShotScannerWindow.h"
 #include "files/FileNames.h"
 #include "scanner/qt/ScanLoader.h"
@@ -153,7 +153,7 @@ std::unique_ptr<PrinterPage> QtUserInterface::startPage()
 ResultsWindow& QtUserInterface::resultsWindow()
 {
     if (results_.isNull()) {
-        results_ = new PrintOutputWindow(state_, *this);
+        results_ = new QtResultsWindow(state_, *this);
     }
     return *results_;
 }

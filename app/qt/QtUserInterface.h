@@ -13,7 +13,7 @@ class QWidget;
 
 namespace quillrow {
 
-class PrintOutputWindow;
+class QtResultsWindow;
 class ShotScannerWindow;
 
 // A scan that takes longer than this to read shows a progress dialog, dlgOpenScan, whose
@@ -51,7 +51,7 @@ public:
 private:
     ProgramState& state_;
     QWidget* dialogParent_;
-    QPointer<PrintOutputWindow> results_;
+    QPointer<QtResultsWindow> results_;
     QPointer<ShotScannerWindow> scanner_; // made at the first visit, hidden between visits
     QImage scan_;                         // the image of the coming visit
     std::unique_ptr<QPrinter> printer_;   // the printer chosen last in a print dialog

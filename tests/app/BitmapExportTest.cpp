@@ -13,9 +13,9 @@
 #include "view/BitmapExport.h"
 
 using namespace quillrow;
-using quillrow::testing::RecordingCanvas;
-using quillrow::testing::ScriptedUi;
-using quillrow::testing::TempDir;
+using quillrow::testkit::RecordingCanvas;
+using quillrow::testkit::ScriptedUi;
+using quillrow::testkit::TempDir;
 
 TEST(DerivedBitmapName, DropsOnlyTheExactExtensionsOfGroupFilesAndScans)
 {

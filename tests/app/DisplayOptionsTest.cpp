@@ -16,8 +16,8 @@
 #include "view/DisplayScale.h"
 
 using namespace quillrow;
-using quillrow::testing::RecordingCanvas;
-using quillrow::testing::ScriptedUi;
+using quillrow::testkit::RecordingCanvas;
+using quillrow::testkit::ScriptedUi;
 using Kind = RecordingCanvas::Kind;
 
 namespace {

@@ -10,9 +10,9 @@
 #include "support/TempDir.h"
 
 using namespace quillrow;
-using quillrow::testing::RecordingCanvas;
-using quillrow::testing::ScriptedUi;
-using quillrow::testing::TempDir;
+using quillrow::testkit::RecordingCanvas;
+using quillrow::testkit::ScriptedUi;
+using quillrow::testkit::TempDir;
 
 namespace {
 

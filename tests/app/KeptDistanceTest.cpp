@@ -13,8 +13,8 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 namespace fs = std::filesystem;
 
 TEST(KeptDistance, FileTextEscapesEachValueAsTheConfigurationFormatDoes)

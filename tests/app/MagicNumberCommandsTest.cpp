@@ -9,8 +9,8 @@
 #include "support/ScriptedUi.h"
 
 using namespace quillrow;
-using quillrow::testing::RecordingCanvas;
-using quillrow::testing::ScriptedUi;
+using quillrow::testkit::RecordingCanvas;
+using quillrow::testkit::ScriptedUi;
 
 namespace {
 

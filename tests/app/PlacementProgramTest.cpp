@@ -45,17 +45,17 @@ std::string inPath(const std::string& name)
 pid_t spawn(const std::vector<std::string>& argv,
             const std::vector<std::pair<std::string, std::string>>& environment, int keepOpen = -1)
 {
-    testing::ChildSetup setup;
+    testkit::ChildSetup setup;
     setup.argv = argv;
     setup.setEnvironment = environment;
     setup.keepOpen = keepOpen;
-    return testing::startChild(setup);
+    return testkit::startChild(setup);
 }
 
 // An X server of its own on a free display with openbox managing it, for one test.
 class WindowManagerDesktop {
 public:
-    explicit WindowManagerDesktop(const testing::TempDir& home)
+    explicit WindowManagerDesktop(const testkit::TempDir& home)
     {
         const std::string xvfb = inPath("Xvfb");
         const std::string openbox = inPath("openbox");
@@ -100,8 +100,8 @@ public:
     }
     ~WindowManagerDesktop()
     {
-        testing::stopChild(manager_);
-        testing::stopChild(server_);
+        testkit::stopChild(manager_);
+        testkit::stopChild(server_);
     }
     WindowManagerDesktop(const WindowManagerDesktop&) = delete;
     WindowManagerDesktop& operator=(const WindowManagerDesktop&) = delete;
@@ -120,7 +120,7 @@ private:
 std::vector<std::string> recordsIn(const std::string& file)
 {
     std::vector<std::string> records;
-    std::istringstream in(testing::TempDir::read(file));
+    std::istringstream in(testkit::TempDir::read(file));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
@@ -145,7 +145,7 @@ std::string windowRecords(const std::vector<std::string>& records)
 // the windows come back where they were.
 TEST(PlacementProgram, FiveRunsUnderAWindowManagerLeaveTheWindowRecordsAsTheyWere)
 {
-    const testing::TempDir home;
+    const testkit::TempDir home;
     const WindowManagerDesktop desktop(home);
     if (!desktop.missing().empty()) {
         GTEST_SKIP() << "no desktop with a window manager here: " << desktop.missing();
@@ -162,10 +162,10 @@ TEST(PlacementProgram, FiveRunsUnderAWindowManagerLeaveTheWindowRecordsAsTheyWer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const testing::TempDir dir;
+        const testkit::TempDir dir;
         const std::string program = dir.file("quillrow");
         std::filesystem::copy_file(QUILLROW_PROGRAM, program);
-        testing::TestBitmap scan;
+        testkit::TestBitmap scan;
         scan.width = 64;
         scan.height = 48;
         const std::string image = dir.write("scan.bmp", scan.bytes());
@@ -182,7 +182,7 @@ TEST(PlacementProgram, FiveRunsUnderAWindowManagerLeaveTheWindowRecordsAsTheyWer
                                                          {"HOME", home.path()},
                                                          {"XDG_CONFIG_HOME", home.file(".config")}});
             ASSERT_GT(child, 0);
-            const int status = testing::waitForChild(child, std::chrono::seconds(60));
+            const int status = testkit::waitForChild(child, std::chrono::seconds(60));
             ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 << "run " << run << " did not end by itself";
             const std::vector<std::string> records = recordsIn(settings);

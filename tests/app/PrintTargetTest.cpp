@@ -15,11 +15,11 @@
 #include "view/Caliber.h"
 
 using namespace quillrow;
-using quillrow::testing::PageRecord;
-using quillrow::testing::RecordingCanvas;
-using quillrow::testing::RecordingPage;
-using quillrow::testing::ScriptedUi;
-using quillrow::testing::TempDir;
+using quillrow::testkit::PageRecord;
+using quillrow::testkit::RecordingCanvas;
+using quillrow::testkit::RecordingPage;
+using quillrow::testkit::ScriptedUi;
+using quillrow::testkit::TempDir;
 using Kind = RecordingCanvas::Kind;
 using Op = RecordingCanvas::Op;
 

@@ -15,8 +15,8 @@
 namespace quillrow {
 namespace {
 
-using quillrow::testing::RecordingCanvas;
-using quillrow::testing::TempDir;
+using quillrow::testkit::RecordingCanvas;
+using quillrow::testkit::TempDir;
 
 TEST(ReportExtendedArguments, OptionsAndTheirMistakes)
 {

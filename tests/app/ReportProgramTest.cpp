@@ -29,10 +29,10 @@
 
 namespace {
 
-using quillrow::testing::TempDir;
+using quillrow::testkit::TempDir;
 namespace fs = std::filesystem;
 
-using Outcome = quillrow::testing::ChildOutcome;
+using Outcome = quillrow::testkit::ChildOutcome;
 
 class ReportProgram : public ::testing::Test {
 protected:
@@ -41,14 +41,14 @@ protected:
     // before the program starts (a limit, another user).
     Outcome run(const std::vector<std::string>& args, void (*inChild)() = nullptr)
     {
-        quillrow::testing::ChildSetup setup;
+        quillrow::testkit::ChildSetup setup;
         setup.argv.push_back(QUILLROW_REPORT);
         setup.argv.insert(setup.argv.end(), args.begin(), args.end());
         setup.folder = dir.path();
         if (inChild != nullptr) {
             setup.inChild = inChild;
         }
-        return quillrow::testing::runChild(setup, std::chrono::seconds(20));
+        return quillrow::testkit::runChild(setup, std::chrono::seconds(20));
     }
 
     TempDir dir;

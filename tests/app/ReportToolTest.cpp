@@ -20,10 +20,10 @@
 #include "support/TempDir.h"
 
 using namespace quillrow;
-using quillrow::testing::PageRecord;
-using quillrow::testing::RecordingCanvas;
-using quillrow::testing::RecordingPage;
-using quillrow::testing::TempDir;
+using quillrow::testkit::PageRecord;
+using quillrow::testkit::RecordingCanvas;
+using quillrow::testkit::RecordingPage;
+using quillrow::testkit::TempDir;
 
 TEST(ReportArguments, ParsesOptionsAndFiles)
 {

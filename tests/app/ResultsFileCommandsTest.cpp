@@ -16,10 +16,10 @@ namespace quillrow {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PageRecord;
-using testing::RecordingPage;
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::PageRecord;
+using testkit::RecordingPage;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 class ResultsFileCommandsTest : public ::testing::Test {
 protected:

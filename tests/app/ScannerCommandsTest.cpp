@@ -17,9 +17,9 @@
 #include "support/Unprivileged.h"
 
 using namespace quillrow;
-using quillrow::testing::RecordingCanvas;
-using quillrow::testing::ScriptedUi;
-using quillrow::testing::TempDir;
+using quillrow::testkit::RecordingCanvas;
+using quillrow::testkit::ScriptedUi;
+using quillrow::testkit::TempDir;
 
 namespace {
 
@@ -326,7 +326,7 @@ TEST_F(ScannerCommandsTest, AutoSaveReplacesWithoutAskingOnlyAGroupOfThisScan)
 // A group file that this user cannot read may hold anything: Done asks before replacing it.
 TEST(ScannerAutoSaveUnreadable, AGroupThatCannotBeReadIsNotTakenForThisScans)
 {
-    quillrow::testing::runAsUnprivilegedUser([] {
+    quillrow::testkit::runAsUnprivilegedUser([] {
         TempDir dir;
         const std::string image = dir.write("t1.bmp", "BM scanned pixels");
         const std::string target = dir.write("t1.qrw", "From " + image + "\r\n");
@@ -398,7 +398,7 @@ TEST_F(ScannerCommandsTest, NoSaveWritesOverTheScannedImage)
     ui.answer(dir.file("other.qrw"));
     main.saveAs();
     ASSERT_EQ(ui.messages.size(), 3u);
-    for (const quillrow::testing::ShownMessage& message : ui.messages) {
+    for (const quillrow::testkit::ShownMessage& message : ui.messages) {
         EXPECT_NE(message.text.find("it is the scanned image " + image), std::string::npos) << message.text;
     }
     EXPECT_EQ(TempDir::read(image), scan);
@@ -493,7 +493,7 @@ TEST_F(ScannerCommandsTest, HelpItemsShowTheirTextAndAdvanceTheSteps)
         ui.messages.clear();
         scanner.help(c.item);
         ASSERT_EQ(ui.messages.size(), 1u);
-        const quillrow::testing::ShownMessage& shown = ui.messages[0];
+        const quillrow::testkit::ShownMessage& shown = ui.messages[0];
         EXPECT_EQ(shown.title, c.title);
         EXPECT_EQ(shown.icon, MessageIcon::Information);
         size_t breaks = 0;

@@ -254,7 +254,7 @@ TEST(WindowPlaces, AFrameThatAppearsAfterThePlaceWasAppliedNeitherMovesNorGrowsT
 
 TEST(ProgramSettings, ReadAtStartAppliesTheFileAndNamesALostCalibration)
 {
-    quillrow::testing::TempDir dir;
+    quillrow::testkit::TempDir dir;
     ProgramState g;
     const ProgramState fresh = g;
     EXPECT_FALSE(readProgramSettings("", g).calibrationProblem);
@@ -295,8 +295,8 @@ TEST(ProgramSettings, WindowRecordsPresentAreTakenAsTheyAre)
 
 TEST(ProgramSettings, WrittenAtExitIntoAFolderMadeForThem)
 {
-    quillrow::testing::TempDir dir;
-    quillrow::testing::ScriptedUi ui;
+    quillrow::testkit::TempDir dir;
+    quillrow::testkit::ScriptedUi ui;
     ProgramState g;
     g.gMagicNumber = 1234.5;
     g.gCursorIndex = 3;
@@ -320,7 +320,7 @@ TEST(ProgramSettings, WrittenAtExitIntoAFolderMadeForThem)
     EXPECT_EQ(values.lastDir, "/data/targets");
     EXPECT_TRUE(values.autoSave);
     EXPECT_FALSE(values.englishUnits);
-    EXPECT_EQ(quillrow::testing::TempDir::read(g.gSettingsPath), settingsFileText(values, "/home/nobody"));
+    EXPECT_EQ(quillrow::testkit::TempDir::read(g.gSettingsPath), settingsFileText(values, "/home/nobody"));
 
     // A failed write is shown, naming the file.
     std::filesystem::remove(g.gSettingsPath);

@@ -30,22 +30,22 @@ TEST(StartupProgram, QuitsAfterItsFirstPaintWithoutWritingSettings)
 {
     // A copy of the program in a folder of the test's own: the settings file would be
     // written beside it.
-    testing::TempDir dir;
+    testkit::TempDir dir;
     const std::string program = dir.file("quillrow");
     std::filesystem::copy_file(QUILLROW_PROGRAM, program);
-    testing::ChildSetup setup;
+    testkit::ChildSetup setup;
     setup.argv = {program};
     setup.setEnvironment = {{"QT_QPA_PLATFORM", "offscreen"}, {"QUILLROW_QUIT_AFTER_FIRST_PAINT", "1"}};
-    const pid_t child = testing::startChild(setup);
+    const pid_t child = testkit::startChild(setup);
     ASSERT_GE(child, 0);
-    const int status = testing::waitForChild(child, std::chrono::seconds(30));
+    const int status = testkit::waitForChild(child, std::chrono::seconds(30));
     ASSERT_NE(status, -1) << "quillrow did not end by itself after its first paint";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(dir.listing(), "quillrow");
 }
 
-using Started = testing::ChildOutcome;
+using Started = testkit::ChildOutcome;
 
 // Where a started copy of quillrow is to show its window.
 struct Screen {
@@ -58,10 +58,10 @@ struct Screen {
 // Standard output goes to /dev/full when fullOutput is set.
 Started start(const std::vector<std::string>& args, const Screen& screen = {}, bool fullOutput = false)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     const std::string program = dir.file("quillrow");
     std::filesystem::copy_file(QUILLROW_PROGRAM, program);
-    testing::ChildSetup setup;
+    testkit::ChildSetup setup;
     setup.argv = {program};
     setup.argv.insert(setup.argv.end(), args.begin(), args.end());
     // In a Wayland session Qt would look for its display even so (XDG_SESSION_TYPE).
@@ -76,7 +76,7 @@ Started start(const std::vector<std::string>& args, const Screen& screen = {}, b
     if (fullOutput) {
         setup.inChild = [] { dup2(open("/dev/full", O_WRONLY), 1); };
     }
-    return testing::runChild(setup, std::chrono::seconds(60));
+    return testkit::runChild(setup, std::chrono::seconds(60));
 }
 
 // The lines of the program's own messages and usage, without Qt's notes about the platform.
@@ -140,7 +140,7 @@ pid_t launch(const std::string& program, const std::vector<std::string>& args,
              const std::vector<std::pair<std::string, std::string>>& environment = {},
              bool ignoreHangUp = false)
 {
-    testing::ChildSetup setup;
+    testkit::ChildSetup setup;
     setup.argv = {program};
     setup.argv.insert(setup.argv.end(), args.begin(), args.end());
     setup.unsetEnvironment = {"QUILLROW_QUIT_AFTER_FIRST_PAINT"};
@@ -159,7 +159,7 @@ pid_t launch(const std::string& program, const std::vector<std::string>& args,
             signal(SIGHUP, SIG_IGN);
         }
     };
-    return testing::startChild(setup);
+    return testkit::startChild(setup);
 }
 
 // Whether the process has its own handlers for SIGTERM and SIGINT by now ("SigCgt" in
@@ -190,7 +190,7 @@ bool catchesEndingSignals(pid_t pid)
 std::vector<std::string> recordsIn(const std::string& file)
 {
     std::vector<std::string> records;
-    std::istringstream in(testing::TempDir::read(file));
+    std::istringstream in(testkit::TempDir::read(file));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
@@ -230,14 +230,14 @@ TEST(StartupProgram, EndsOnASignalAsExitDoes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempDir dir;
-        const testing::TempDir home;
+        testkit::TempDir dir;
+        const testkit::TempDir home;
         const std::string program = dir.file("quillrow");
         std::filesystem::copy_file(QUILLROW_PROGRAM, program);
         const std::string folder = dir.file("group folder");
         std::filesystem::create_directory(folder);
         std::filesystem::copy_file(std::string(QUILLROW_TEST_DATA) + "/three.qrw", folder + "/three.qrw");
-        testing::TestBitmap scan;
+        testkit::TestBitmap scan;
         scan.width = 40;
         scan.height = 30;
         dir.write("group folder/scan.bmp", scan.bytes());
@@ -246,7 +246,7 @@ TEST(StartupProgram, EndsOnASignalAsExitDoes)
         ASSERT_GT(child, 0);
         ASSERT_TRUE(catchesEndingSignals(child));
         kill(child, c.signal);
-        const int status = testing::waitForChild(child, std::chrono::seconds(30));
+        const int status = testkit::waitForChild(child, std::chrono::seconds(30));
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << describeStatus(status);
         const std::vector<std::string> records = recordsIn(dir.file("qrset.reg"));
         ASSERT_EQ(records.size(), 17u) << "no settings file written";
@@ -258,7 +258,7 @@ TEST(StartupProgram, EndsOnASignalAsExitDoes)
 // A signal the program was started with ignored (nohup) stays ignored.
 TEST(StartupProgram, ASignalIgnoredAtStartStaysIgnored)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     const std::string program = dir.file("quillrow");
     std::filesystem::copy_file(QUILLROW_PROGRAM, program);
     const pid_t child = launch(program, {}, {{"HOME", dir.path()}}, true);
@@ -266,7 +266,7 @@ TEST(StartupProgram, ASignalIgnoredAtStartStaysIgnored)
     ASSERT_TRUE(catchesEndingSignals(child));
     kill(child, SIGHUP);
     kill(child, SIGTERM);
-    const int status = testing::waitForChild(child, std::chrono::seconds(30));
+    const int status = testkit::waitForChild(child, std::chrono::seconds(30));
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
     EXPECT_EQ(recordsIn(dir.file("qrset.reg")).size(), 17u);
 }
@@ -275,7 +275,7 @@ TEST(StartupProgram, ASignalIgnoredAtStartStaysIgnored)
 // the user's configuration folder, which is read first at the next start once it is newer.
 TEST(StartupProgram, ReadsACalibrationInAReadOnlyFolderAndWritesTheUsersOwn)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     const std::string folder = dir.file("program");
     std::filesystem::create_directory(folder);
     const std::string program = folder + "/quillrow";
@@ -284,7 +284,7 @@ TEST(StartupProgram, ReadsACalibrationInAReadOnlyFolderAndWritesTheUsersOwn)
     dir.write("program/qrset.reg",
               "1771.65\r\n4500\r\n10500\r\n8250\r\n7500\r\n7000\r\n7500\r\n900\r\n"
               "1005\r\n6540\r\n5775\r\n5700\r\n5775\r\n7\r\n\"/t\"\r\n#TRUE#\r\n#FALSE#\r\n");
-    const std::string before = testing::TempDir::read(beside);
+    const std::string before = testkit::TempDir::read(beside);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     const std::string config = dir.file("config");
     const std::string written = config + "/Quillrow/qrset.reg";
@@ -295,7 +295,7 @@ TEST(StartupProgram, ReadsACalibrationInAReadOnlyFolderAndWritesTheUsersOwn)
         ASSERT_GT(child, 0);
         ASSERT_TRUE(catchesEndingSignals(child));
         kill(child, SIGTERM);
-        const int status = testing::waitForChild(child, std::chrono::seconds(30));
+        const int status = testkit::waitForChild(child, std::chrono::seconds(30));
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
     };
     runOnce("first start");
@@ -304,10 +304,10 @@ TEST(StartupProgram, ReadsACalibrationInAReadOnlyFolderAndWritesTheUsersOwn)
     EXPECT_EQ(records[0], "1771.65");
     EXPECT_EQ(records[13], "7");
     EXPECT_EQ(records[16], "#FALSE#");
-    EXPECT_EQ(testing::TempDir::read(beside), before) << "the read-only folder's file changed";
+    EXPECT_EQ(testkit::TempDir::read(beside), before) << "the read-only folder's file changed";
 
     // What the user's own file holds now comes back: it is the newer one.
-    std::string changed = testing::TempDir::read(written);
+    std::string changed = testkit::TempDir::read(written);
     changed.replace(changed.find("\r\n7\r\n"), 5, "\r\n12\r\n");
     std::ofstream(written, std::ios::binary | std::ios::trunc) << changed;
     runOnce("second start");

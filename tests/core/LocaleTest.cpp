@@ -4,8 +4,8 @@
 
 TEST(CommaLocale, IsInForceWhenTheRunAsksForIt)
 {
-    if (!quillrow::testing::commaLocaleExpected()) {
+    if (!quillrow::testkit::commaLocaleExpected()) {
         GTEST_SKIP() << "only the run under a comma locale checks it";
     }
-    quillrow::testing::expectCommaLocaleInForce();
+    quillrow::testkit::expectCommaLocaleInForce();
 }

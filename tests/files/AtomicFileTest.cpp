@@ -15,7 +15,7 @@
 #include "support/Unprivileged.h"
 
 using namespace quillrow;
-using quillrow::testing::FileSizeLimit;
+using quillrow::testkit::FileSizeLimit;
 namespace fs = std::filesystem;
 
 namespace {
@@ -130,7 +130,7 @@ TEST_F(AtomicFile, ReplaceThatCannotWriteEverythingLeavesTheOldFile)
 namespace {
 
 // A read-only file and a read-only folder refuse every write and keep what they hold.
-void expectReadOnlyRefused(const quillrow::testing::TempDir& dir)
+void expectReadOnlyRefused(const quillrow::testkit::TempDir& dir)
 {
     const std::string file = dir.write("readonly.txt", "keep");
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
@@ -139,7 +139,7 @@ void expectReadOnlyRefused(const quillrow::testing::TempDir& dir)
     EXPECT_EQ(error, "Cannot save " + file + ": Permission denied");
     EXPECT_FALSE(appendToFile(file, "new", error));
     EXPECT_EQ(error, "Cannot append to " + file + ": Permission denied");
-    EXPECT_EQ(quillrow::testing::TempDir::read(file), "keep");
+    EXPECT_EQ(quillrow::testkit::TempDir::read(file), "keep");
     EXPECT_EQ(modeOf(file), 0444u);
 
     fs::create_directory(dir.file("locked"));
@@ -150,7 +150,7 @@ void expectReadOnlyRefused(const quillrow::testing::TempDir& dir)
     EXPECT_FALSE(replaceFile(dir.file("locked/new.txt"), "new", error));
     EXPECT_FALSE(appendToFile(dir.file("locked/new.txt"), "new", error));
     EXPECT_EQ(error, "Cannot append to " + dir.file("locked/new.txt") + ": Permission denied");
-    EXPECT_EQ(quillrow::testing::TempDir::read(inside), "keep");
+    EXPECT_EQ(quillrow::testkit::TempDir::read(inside), "keep");
     ASSERT_EQ(chmod(dir.file("locked").c_str(), 0755), 0);
     EXPECT_EQ(dir.listing(), "locked readonly.txt");
     EXPECT_EQ(fs::exists(dir.file("locked/new.txt")), false);
@@ -163,8 +163,8 @@ TEST_F(AtomicFile, ReadOnlyFilesAndFoldersAreKeptForEveryUser)
     // As whoever runs the tests, root included: no write bit means read-only.
     expectReadOnlyRefused(dir_);
     // And as a user whom the system itself refuses.
-    quillrow::testing::runAsUnprivilegedUser([] {
-        const quillrow::testing::TempDir dir;
+    quillrow::testkit::runAsUnprivilegedUser([] {
+        const quillrow::testkit::TempDir dir;
         expectReadOnlyRefused(dir);
     });
 }
@@ -179,7 +179,7 @@ TEST_F(AtomicFile, AnotherUsersFileInASharedFolderIsNotReplaced)
     const std::string file = path("roots.txt");
     writeBytes(file, "keep");
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
-    quillrow::testing::runAsUnprivilegedUser([file, folder = dir_.path()] {
+    quillrow::testkit::runAsUnprivilegedUser([file, folder = dir_.path()] {
         // The folder must be open to this user, or the refusal would prove nothing.
         ASSERT_EQ(access(folder.c_str(), W_OK | X_OK), 0) << "the test folder is out of reach";
         std::string error;

@@ -321,8 +321,8 @@ TEST_F(GroupFileRead, ReportsFilesThatCannotBeOpened)
 
 TEST(GroupFileReadPermission, ReportsAFileWithoutReadPermission)
 {
-    quillrow::testing::runAsUnprivilegedUser([] {
-        quillrow::testing::TempDir dir;
+    quillrow::testkit::runAsUnprivilegedUser([] {
+        quillrow::testkit::TempDir dir;
         const std::string file = dir.write("locked.qrw", "h\r\n1, 2\r\n");
         std::filesystem::permissions(file, std::filesystem::perms::none);
         ProgramState g;

@@ -223,8 +223,8 @@ SettingsValues metricValues()
 
 TEST_F(SettingsFileTest, WritesTheSeventeenRecordsWithPointsWhateverTheLocale)
 {
-    if (quillrow::testing::commaLocaleExpected()) {
-        quillrow::testing::expectCommaLocaleInForce();
+    if (quillrow::testkit::commaLocaleExpected()) {
+        quillrow::testkit::expectCommaLocaleInForce();
     }
     SettingsValues v = metricValues();
     v.main.scaleHeight = 5265.5;
@@ -351,8 +351,8 @@ TEST_F(SettingsFileTest, IsNeverWrittenThroughALinkOfOrToAnotherUser)
 
 TEST(SettingsFileFormat, WindowValuesHaveSevenSignificantDigitsAndNoExponent)
 {
-    if (quillrow::testing::commaLocaleExpected()) {
-        quillrow::testing::expectCommaLocaleInForce();
+    if (quillrow::testkit::commaLocaleExpected()) {
+        quillrow::testkit::expectCommaLocaleInForce();
     }
     const std::vector<std::pair<double, std::string>> cases = {
         {2355, "2355"},

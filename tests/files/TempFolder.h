@@ -19,9 +19,9 @@ protected:
         ASSERT_TRUE(out.good()) << file;
     }
 
-    static std::string readBytes(const std::string& file) { return quillrow::testing::TempDir::read(file); }
+    static std::string readBytes(const std::string& file) { return quillrow::testkit::TempDir::read(file); }
 
     std::string listing() const { return dir_.listing(); }
 
-    quillrow::testing::TempDir dir_;
+    quillrow::testkit::TempDir dir_;
 };

@@ -14,9 +14,9 @@
 namespace quillrow {
 namespace {
 
-using testing::put16;
-using testing::put32;
-using testing::TestBitmap;
+using testkit::put16;
+using testkit::put32;
+using testkit::TestBitmap;
 
 std::optional<std::string> check(const std::string& bytes)
 {

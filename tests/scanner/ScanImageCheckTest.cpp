@@ -214,7 +214,7 @@ TEST(CheckJpeg, RefusesMoreScansThanAnyEncoderWrites)
 
 TEST(CheckJpeg, TellsWhatADecoderHoldsBesideThePicture)
 {
-    using testing::MadeJpeg;
+    using testkit::MadeJpeg;
     const std::string end = "\0\xff\xd9"s;
     const struct {
         const char* name;
@@ -246,7 +246,7 @@ TEST(CheckJpeg, TellsWhatADecoderHoldsBesideThePicture)
 
 TEST(ReadTiffLayout, TellsTheStripThatADecoderHolds)
 {
-    const std::string huge = testing::hugeDeflatedTiff(4000, 3000);
+    const std::string huge = testkit::hugeDeflatedTiff(4000, 3000);
     ScanBytesInMemory source(huge);
     const auto layout = readTiffLayout(source);
     ASSERT_TRUE(layout.has_value());

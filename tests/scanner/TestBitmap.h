@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 inline void put16(std::string& bytes, std::size_t at, std::uint32_t value)
 {
@@ -97,4 +97,4 @@ inline std::string letterScan600dpi()
     return file;
 }
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

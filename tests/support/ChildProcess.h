@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // How a child is started.
 struct ChildSetup {
@@ -175,4 +175,4 @@ inline ChildOutcome runChild(const ChildSetup& setup, std::chrono::seconds limit
     return outcome;
 }
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

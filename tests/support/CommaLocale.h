@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // True when the test run asks for a locale with a decimal comma (QUILLROW_EXPECT_COMMA_LOCALE
 // set); the caller then checks that the C library really uses it.
@@ -28,4 +28,4 @@ inline void expectCommaLocaleInForce()
     EXPECT_STREQ(text, "1,5");
 }
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // While it lives, this process cannot write files beyond the given size: writes fail part
 // way, as on a full disk. inForce() tells whether the limit could be set.
@@ -37,4 +37,4 @@ private:
     bool inForce_ = false;
 };
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

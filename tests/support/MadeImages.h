@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // Bits written from the most significant on, as JPEG's compressed data holds them, with
 // a 0x00 stuffed after each 0xFF byte.
@@ -243,4 +243,4 @@ inline std::string hugeDeflatedTiff(std::uint32_t width, std::uint32_t height)
     return out + little32(0);
 }
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // The JPEG file jpeg with an Exif block after its start mark, as a phone writes it, that
 // holds one entry: the orientation tag (1 upright, 3 turned half round, 6 to be turned a
@@ -16,4 +16,4 @@ inline std::string withOrientation(const std::string& jpeg, int orientation)
     return jpeg.substr(0, 2) + "\xff\xe1\0"s + static_cast<char>(exif.size() + 2) + exif + jpeg.substr(2);
 }
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

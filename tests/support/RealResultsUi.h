@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "app/qt/PrintOutputWindow.h"
+#include "app/qt/QtResultsWindow.h"
 #include "support/ScriptedUi.h"
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // Scripted dialogs, but the real results window.
 class RealResultsUi : public ScriptedUi {
@@ -15,14 +15,14 @@ public:
     ResultsWindow& resultsWindow() override
     {
         if (window_ == nullptr) {
-            window_ = new PrintOutputWindow(state_, *this);
+            window_ = new QtResultsWindow(state_, *this);
         }
         return *window_;
     }
 
 private:
     ProgramState& state_;
-    QPointer<PrintOutputWindow> window_;
+    QPointer<QtResultsWindow> window_;
 };
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

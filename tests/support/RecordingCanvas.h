@@ -5,7 +5,7 @@
 
 #include "view/Canvas.h"
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // Records every drawing operation with the pen state in force when it ran.
 class RecordingCanvas : public Canvas {
@@ -76,4 +76,4 @@ private:
     double height_;
 };
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

@@ -6,7 +6,7 @@
 #include "support/RecordingCanvas.h"
 #include "view/PrinterPage.h"
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // What was done to a printed page, kept after the page itself is gone.
 struct PageRecord {
@@ -109,4 +109,4 @@ private:
     std::string failure_;
 };
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

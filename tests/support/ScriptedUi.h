@@ -10,7 +10,7 @@
 #include "app/HeadlessUi.h"
 #include "app/UserInterface.h"
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 struct ShownMessage {
     std::string text;
@@ -144,4 +144,4 @@ private:
     }
 };
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

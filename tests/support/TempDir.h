@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {
@@ -71,4 +71,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // Runs checks in a child process as a user without privileges: as "nobody" when the
 // tests run as root (root passes every permission check, so a refusal by the system
@@ -48,4 +48,4 @@ inline void runAsUnprivilegedUser(const std::function<void()>& checks)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "checks failed in the unprivileged child (see above)";
 }
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

@@ -7,7 +7,7 @@
 #include "view/TargetDrawing.h"
 
 using namespace quillrow;
-using quillrow::testing::RecordingCanvas;
+using quillrow::testkit::RecordingCanvas;
 using Kind = RecordingCanvas::Kind;
 
 namespace {

@@ -14,14 +14,14 @@
 namespace quillrow {
 namespace {
 
-using testing::RealResultsUi;
-using testing::TempDir;
+using testkit::RealResultsUi;
+using testkit::TempDir;
 
 TEST(CommaLocaleWindow, ReportsAndSavesNumbersWithADecimalPoint)
 {
-    if (testing::commaLocaleExpected()) {
+    if (testkit::commaLocaleExpected()) {
         // QApplication took the locale from the environment, as it does for the program.
-        testing::expectCommaLocaleInForce();
+        testkit::expectCommaLocaleInForce();
     }
     TempDir dir;
     std::string body = "Twenty shots\r\n";

@@ -23,8 +23,8 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 class DisplayDialogsTest : public ::testing::Test {
 protected:

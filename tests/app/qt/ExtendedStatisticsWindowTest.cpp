@@ -47,8 +47,8 @@ protected:
     }
 
     ProgramState g;
-    testing::TempDir dir;
-    testing::ScriptedUi ui;
+    testkit::TempDir dir;
+    testkit::ScriptedUi ui;
     std::string path = dir.file("quillrow.conf");
     std::unique_ptr<DistanceKeeper> kept;
 };
@@ -135,7 +135,7 @@ TEST_F(ExtendedStatisticsWindowTest, KeptDistanceFileIsTheOneQtSettingsReadsAndW
         DistanceKeeper keeper(byUs, {}, ui);
         keeper.change(distance);
         keeper.sync();
-        EXPECT_EQ(testing::TempDir::read(byUs), testing::TempDir::read(byQt));
+        EXPECT_EQ(testkit::TempDir::read(byUs), testkit::TempDir::read(byQt));
         EXPECT_EQ(ExtendedStatisticsWindow::readKeptDistance(byUs), distance);
     }
     EXPECT_EQ(ExtendedStatisticsWindow::readKeptDistance(dir.file("none")), KeptDistance{});

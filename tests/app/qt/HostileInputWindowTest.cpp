@@ -14,15 +14,15 @@
 #include <gtest/gtest.h>
 
 #include "app/qt/MainWindow.h"
-#include "app/qt/PrintOutputWindow.h"
+#include "app/qt/QtResultsWindow.h"
 #include "support/RealResultsUi.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
 namespace {
 
-using testing::RealResultsUi;
-using testing::TempDir;
+using testkit::RealResultsUi;
+using testkit::TempDir;
 namespace fs = std::filesystem;
 
 class HostileInputWindow : public ::testing::Test {
@@ -111,7 +111,7 @@ TEST_F(HostileInputWindow, ResultsAreNotAppendedToAFifo)
     ASSERT_EQ(mkfifo(dir.file("pipe.txt").c_str(), 0644), 0);
     ui.messages.clear();
     ui.answer(dir.file("pipe.txt"));
-    static_cast<PrintOutputWindow&>(ui.resultsWindow()).appendTo();
+    static_cast<QtResultsWindow&>(ui.resultsWindow()).appendTo();
     EXPECT_EQ(ui.messageTexts(),
               std::vector<std::string>{"Cannot append to " + dir.file("pipe.txt") + ": not a regular file"});
 }

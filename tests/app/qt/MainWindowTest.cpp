@@ -40,8 +40,8 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 int pixels(double displayUnits, double dpi)
 {
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, TheSurfaceKeepsUpWithTheCanvasWhileAMessageIsOpen)
     // its messages "No shot file opened!".
     ui.answer(dir.write("header only.qrw", "From test\r\n"));
     int messagesOverABlankGrid = 0;
-    ui.onMessage = [&](const testing::ShownMessage& message) {
+    ui.onMessage = [&](const testkit::ShownMessage& message) {
         SCOPED_TRACE(message.text);
         QCoreApplication::processEvents(); // as the message box's own event loop would
         const QImage& canvas = window.targetSurface().canvas().image();
@@ -756,7 +756,7 @@ TEST(MainWindowDialogs, PngAndJpegScansOpenInTheRealShotScanner)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(scan.save(&buffer, "JPEG"));
-    const std::string photo = dir.write("IMG 1.JPG", testing::withOrientation(jpeg.toStdString(), 6));
+    const std::string photo = dir.write("IMG 1.JPG", testkit::withOrientation(jpeg.toStdString(), 6));
 
     const struct {
         std::string path;

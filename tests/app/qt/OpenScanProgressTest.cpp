@@ -25,7 +25,7 @@
 namespace quillrow {
 namespace {
 
-using testing::TempDir;
+using testkit::TempDir;
 
 // The program's own user interface, loading included; only the file dialog, the message
 // boxes and the Shot Scanner's visit, which would wait for a person, are scripted.
@@ -55,7 +55,7 @@ TEST(OpenScanProgress, CancelStopsALongLoadAndKeepsTheGroupHeld)
     TempDir dir;
     const std::string group = dir.write("held.qrw", "Held group\r\n1, 1\r\n2, 2\r\n-1, 0.5\r\n");
     // Thousands of passes over four million pixels: far longer to decode than to cancel.
-    const std::string slow = dir.write("slow.jpg", testing::slowProgressiveJpeg(5000, 5000, kMaxJpegScans));
+    const std::string slow = dir.write("slow.jpg", testkit::slowProgressiveJpeg(5000, 5000, kMaxJpegScans));
     ProgramState state;
     LoadingUi ui(state);
     MainWindow window(state, &ui);

@@ -30,8 +30,8 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 const std::string kThree = std::string(QUILLROW_TEST_DATA) + "/three.qrw";
 

@@ -11,7 +11,7 @@
 
 #include "app/qt/MainWindow.h"
 #include "app/qt/PrintDialog.h"
-#include "app/qt/PrintOutputWindow.h"
+#include "app/qt/QtResultsWindow.h"
 #include "support/RecordingPage.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -19,10 +19,10 @@
 namespace quillrow {
 namespace {
 
-using testing::PageRecord;
-using testing::RecordingPage;
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::PageRecord;
+using testkit::RecordingPage;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 void trigger(QObject& window, const char* name)
 {
@@ -47,10 +47,10 @@ TEST(PrintTargetWindow, PrinterSetupChoosesThePrinterThatPrintTargetAndPrintUse)
     EXPECT_EQ(ui.printDialogs, 1);
     EXPECT_EQ(record.endDocuments, 1);
     EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No shot file opened!"});
-    EXPECT_FALSE(record.of(testing::RecordingCanvas::Kind::Line).empty());
+    EXPECT_FALSE(record.of(testkit::RecordingCanvas::Kind::Line).empty());
 
     // The results window's Print shows its dialog with the default options each time.
-    QPointer<PrintOutputWindow> results = new PrintOutputWindow(state, ui);
+    QPointer<QtResultsWindow> results = new QtResultsWindow(state, ui);
     ui.printerPage = std::make_unique<RecordingPage>(record, 12240, 15840);
     trigger(*results, "mnuPrint");
     EXPECT_EQ(ui.printDialogKinds.back(), PrintDialogKind::DefaultOptions);
@@ -102,7 +102,7 @@ TEST(PrintTargetWindow, PrintingToAPdfFileGoesThroughTheAtomicWriterAndSparesThe
     state.gFileName = group;
     state.gMessage = "report\r\n";
     printer.setOutputFileName(QString::fromStdString(group));
-    QPointer<PrintOutputWindow> results = new PrintOutputWindow(state, ui);
+    QPointer<QtResultsWindow> results = new QtResultsWindow(state, ui);
     for (QObject* printing : {static_cast<QObject*>(&window), static_cast<QObject*>(results.data())}) {
         ui.messages.clear();
         ui.printerPage = startPageOn(printer);

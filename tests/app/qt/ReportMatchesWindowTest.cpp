@@ -14,11 +14,11 @@
 namespace quillrow {
 namespace {
 
-using testing::RealResultsUi;
+using testkit::RealResultsUi;
 
 TEST(ReportMatchesWindow, SameTextAfterGo)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     const std::string path =
         dir.write("group.qrw", "Ten-shot group, caf\xc3\xa9 range\r\n"
                                "0.10, 0.20\r\n0.35, -0.15\r\n-0.20, 0.05\r\n0.05, -0.30\r\n"
@@ -34,7 +34,7 @@ TEST(ReportMatchesWindow, SameTextAfterGo)
 
     ReportOptions options;
     options.files = {path};
-    testing::RecordingCanvas canvas;
+    testkit::RecordingCanvas canvas;
     std::ostringstream out;
     std::ostringstream err;
     const BitmapSaver unused = [](const std::string&, std::string&) { return true; };

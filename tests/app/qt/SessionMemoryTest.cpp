@@ -30,7 +30,7 @@
 namespace quillrow {
 namespace {
 
-using testing::TempDir;
+using testkit::TempDir;
 
 // The program's own user interface, with answers in place of the dialogs that block.
 class SessionUi : public QtUserInterface {

@@ -28,8 +28,8 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 // The lines of a file ended by CR LF, and what follows the last one.
 std::vector<std::string> recordsOf(const std::string& text)

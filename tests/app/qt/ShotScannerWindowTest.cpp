@@ -24,8 +24,8 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 class ShotScannerWindowTest : public ::testing::Test {
 protected:

@@ -21,8 +21,8 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 class TargetClicksTest : public ::testing::Test {
 protected:

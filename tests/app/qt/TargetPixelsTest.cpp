@@ -34,7 +34,7 @@ protected:
 
     ProgramState g;
     ImageCanvas canvas{kScale, kScale, QSize(kPixels, kPixels)};
-    testing::ScriptedUi ui;
+    testkit::ScriptedUi ui;
     MainCommands commands{g, canvas, ui};
 };
 

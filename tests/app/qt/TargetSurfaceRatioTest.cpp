@@ -22,7 +22,7 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
+using testkit::ScriptedUi;
 
 constexpr QRgb kRedPixel = qRgb(255, 0, 0);
 constexpr QRgb kWhitePixel = qRgb(255, 255, 255);

@@ -35,9 +35,9 @@
 namespace quillrow {
 namespace {
 
-using testing::FileSizeLimit;
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::FileSizeLimit;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 namespace fs = std::filesystem;
 
 constexpr const char* kOldBytes = "old bytes that must survive\r\n";
@@ -301,7 +301,7 @@ void checkWriteUnderFault(const Write& write, const Fault& fault)
 TEST(WriteFaults, EveryWriteSurvivesAFolderWithoutWritePermission)
 {
     // As a user whom the system refuses: root would write anywhere.
-    testing::runAsUnprivilegedUser([] {
+    testkit::runAsUnprivilegedUser([] {
         for (const Write& write : writes()) {
             checkWriteUnderFault(write, faults()[0]);
         }

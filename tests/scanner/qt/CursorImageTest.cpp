@@ -74,7 +74,7 @@ TEST(CursorImage, EveryCursorFileOfTheMenuIsDrawnAroundItsHotSpot)
             continue;
         }
         SCOPED_TRACE(std::string(item.fileName));
-        const std::string bytes = testing::TempDir::read(programFile(item.fileName));
+        const std::string bytes = testkit::TempDir::read(programFile(item.fileName));
         ASSERT_FALSE(bytes.empty());
         const std::optional<CursorHotSpot> hotSpot = readCursorHotSpot(bytes);
         ASSERT_TRUE(hotSpot.has_value());

@@ -15,7 +15,7 @@
 
 #include "scanner/qt/ScanLoader.h"
 
-namespace quillrow::testing {
+namespace quillrow::testkit {
 
 // The process's address space now, in bytes.
 inline long long addressSpace()
@@ -50,4 +50,4 @@ inline void expectLoadRefusedInLittleMemory(const std::string& path, long long r
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the message was wrong (see above)";
 }
 
-} // namespace quillrow::testing
+} // namespace quillrow::testkit

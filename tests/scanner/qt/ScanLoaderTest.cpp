@@ -31,7 +31,7 @@
 namespace quillrow {
 namespace {
 
-using testing::TempDir;
+using testkit::TempDir;
 namespace fs = std::filesystem;
 
 const fs::path kSuite = fs::path(QUILLROW_SHARED_TESTDATA) / "bmpsuite";
@@ -216,7 +216,7 @@ TEST(ScanLoader, PlainRowsDecodeAsQtsReaderDecodesThem)
         // Odd widths leave padding at the end of each row; negative heights store the top row first.
         for (const int width : {1, 2, 3, 5, 7, 33}) {
             for (const int height : {4, -4, 1}) {
-                testing::TestBitmap bitmap{
+                testkit::TestBitmap bitmap{
                     .width = width, .height = height, .bits = kind.bits, .compression = kind.compression,
                     .masks = kind.masks};
                 // Noise in every byte, the padding and the unused fourth byte included.
@@ -270,7 +270,7 @@ protected:
     static void SetUpTestSuite()
     {
         dir = new TempDir;
-        path = new std::string(dir->write("letter.bmp", testing::letterScan600dpi()));
+        path = new std::string(dir->write("letter.bmp", testkit::letterScan600dpi()));
     }
     static void TearDownTestSuite()
     {
@@ -287,13 +287,13 @@ TEST_F(LetterScan, LoadsAboveQtsUsualAllocationLimit)
 {
     const LoadedScan scan = loadScan(*path);
     ASSERT_EQ(scan.error, "");
-    ASSERT_EQ(scan.image.size(), QSize(testing::kLetterWidth, testing::kLetterHeight));
+    ASSERT_EQ(scan.image.size(), QSize(testkit::kLetterWidth, testkit::kLetterHeight));
     // 24 bits a pixel, as stored: no larger than the file.
     EXPECT_EQ(scan.image.format(), QImage::Format_BGR888);
     EXPECT_LE(static_cast<std::uintmax_t>(scan.image.sizeInBytes()), fs::file_size(*path));
     EXPECT_EQ(scan.image.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(scan.image.pixel(2550, 3300), qRgb(0xE0, 0xE0, 0xE0));
-    EXPECT_EQ(scan.image.pixel(testing::kLetterWidth - 1, testing::kLetterHeight - 1), qRgb(0, 0, 255));
+    EXPECT_EQ(scan.image.pixel(testkit::kLetterWidth - 1, testkit::kLetterHeight - 1), qRgb(0, 0, 255));
 }
 
 TEST_F(LetterScan, TooLittleMemoryGivesAMessage)
@@ -313,7 +313,7 @@ TEST_F(LetterScan, TooLittleMemoryGivesAMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::expectLoadRefusedInLittleMemory(*path, c.room, c.reason);
+        testkit::expectLoadRefusedInLittleMemory(*path, c.room, c.reason);
     }
 }
 

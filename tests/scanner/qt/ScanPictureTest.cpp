@@ -34,8 +34,8 @@
 namespace quillrow {
 namespace {
 
-using testing::TempDir;
-using testing::withOrientation;
+using testkit::TempDir;
+using testkit::withOrientation;
 using namespace std::string_literals;
 
 bool qtReads(const char* format)
@@ -362,7 +362,7 @@ TEST(ScanPicture, ADamagedPictureThatADecoderWouldFillIsRefusedWithItsWarning)
     } cases[] = {
         {"half.jpg", jpeg.substr(0, data + (jpeg.size() - data) / 2) + "\xff\xd9",
          "Corrupt JPEG data: premature end of data segment"},
-        {"tiny.jpg", testing::tinyHugeJpeg(2000, 1500, false), "Corrupt JPEG data: premature end of data segment"},
+        {"tiny.jpg", testkit::tinyHugeJpeg(2000, 1500, false), "Corrupt JPEG data: premature end of data segment"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.write(c.name, c.bytes);
@@ -375,7 +375,7 @@ TEST(ScanPicture, ADamagedPictureThatADecoderWouldFillIsRefusedWithItsWarning)
 TEST(ScanPicture, APictureWithMoreScansThanAnyEncoderWritesIsRefused)
 {
     TempDir dir;
-    const std::string path = dir.write("scans.jpg", testing::slowProgressiveJpeg(64, 64, kMaxJpegScans + 1));
+    const std::string path = dir.write("scans.jpg", testkit::slowProgressiveJpeg(64, 64, kMaxJpegScans + 1));
     const LoadedScan scan = loadScan(path);
     EXPECT_TRUE(scan.image.isNull());
     EXPECT_EQ(scan.error,
@@ -393,15 +393,15 @@ TEST(ScanPicture, APictureThatWouldTakeTooMuchBesideItselfIsRefusedBeforeDecodin
         std::string reason;
     } cases[] = {
         // 768 MB of coefficients beside a picture of 977 MB.
-        {"progressive.jpg", testing::tinyHugeJpeg(16000, 16000, true),
+        {"progressive.jpg", testkit::tinyHugeJpeg(16000, 16000, true),
          "decoding the JPEG picture of 16000 x 16000 pixels takes 733 MB besides the 977 MB of the picture, more "
          "than the 293 MB allowed (a progressive JPEG; saved as a baseline JPEG it opens)"},
         // One strip of 16000 x 16000 x 3 bytes, decoded whole before its colours are read.
-        {"strip.tif", testing::hugeDeflatedTiff(16000, 16000),
+        {"strip.tif", testkit::hugeDeflatedTiff(16000, 16000),
          "decoding the TIFF picture of 16000 x 16000 pixels takes 733 MB besides the 977 MB of the picture, more "
          "than the 293 MB allowed"},
         // Turned a quarter, the picture would be held twice.
-        {"turned.jpg", testing::withOrientation(testing::tinyHugeJpeg(8000, 6000, false), 6),
+        {"turned.jpg", testkit::withOrientation(testkit::tinyHugeJpeg(8000, 6000, false), 6),
          "turning the picture of 8000 x 6000 pixels upright as its orientation tag says takes a second 184 MB, "
          "more than the 94 MB allowed"},
     };
@@ -435,14 +435,14 @@ TEST(ScanPicture, AHugeFileIsJudgedWithoutHoldingItWhole)
                          "\x08\x02\0\0\0"s + "CRC!" + bigEndian32(1000 << 20) + "IDAT",
          "the file is cut short: it needs at least 1048576045 bytes and has 1048576000"},
         // Compressed data that runs to the end of the file.
-        {"huge.jpg", testing::MadeJpeg::head(64, 64, 1, false) + testing::MadeJpeg::scanHeader(1, 0, 63, 0, 0),
+        {"huge.jpg", testkit::MadeJpeg::head(64, 64, 1, false) + testkit::MadeJpeg::scanHeader(1, 0, 63, 0, 0),
          "the file is cut short: the picture's data stops before its end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write(c.name, c.head);
         std::filesystem::resize_file(path, kHuge);
-        testing::expectLoadRefusedInLittleMemory(path, 100LL << 20, c.reason);
+        testkit::expectLoadRefusedInLittleMemory(path, 100LL << 20, c.reason);
     }
 }
 
@@ -451,7 +451,7 @@ TEST(ScanPicture, AHugeFileIsJudgedWithoutHoldingItWhole)
 TEST(ScanPicture, ACancelledLoadStopsBeforeTheEndOfTheFile)
 {
     TempDir dir;
-    const std::string path = dir.write("slow.jpg", testing::slowProgressiveJpeg(2000, 2000, kMaxJpegScans));
+    const std::string path = dir.write("slow.jpg", testkit::slowProgressiveJpeg(2000, 2000, kMaxJpegScans));
     ScanLoadControl control;
     LoadedScan scan;
     std::atomic<bool> ended{false};

@@ -55,7 +55,7 @@ TEST(ScannerCursors, EveryMenuFileBesideTheProgramGivesItsOwnPointer)
 
 TEST(ScannerCursors, APointerTakesTheImageAndHotSpotOfItsFile)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     dir.write("duplex1.cur", smallCursor());
     bool loaded = false;
     const QCursor cursor = scannerCursor(8, QString::fromStdString(dir.path()), &loaded);
@@ -90,7 +90,7 @@ TEST(ScannerCursors, CrossHairWhenTheFileCannotBeUsed)
         {"one byte too large", good + std::string(kMaxCursorFileBytes - good.size() + 1, '\0'), false},
     };
     for (const Case& c : cases) {
-        testing::TempDir dir;
+        testkit::TempDir dir;
         if (!c.bytes.empty()) {
             dir.write("simplex2.cur", c.bytes);
         }
@@ -103,7 +103,7 @@ TEST(ScannerCursors, CrossHairWhenTheFileCannotBeUsed)
 
 TEST(ScannerCursors, CrossHairWhenTheFileIsAFolderOrAFifo)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     std::filesystem::create_directory(dir.file("reddot1.cur"));
     ASSERT_EQ(mkfifo(dir.file("reddot2.cur").c_str(), 0600), 0);
     for (int index : {16, 17}) {

@@ -286,7 +286,7 @@ TEST(ImageCanvas, TellsItsListenerOnceAfterEachChange)
 
 TEST(ImageCanvas, SavesA24BitBitmapThatReadsBackTheSame)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     ImageCanvas canvas = makeCanvas();
     canvas.setDrawColor(kRed);
     canvas.setFillColor(kRed);
@@ -300,7 +300,7 @@ TEST(ImageCanvas, SavesA24BitBitmapThatReadsBackTheSame)
     ASSERT_TRUE(canvas.saveBmp(path, error)) << error;
     EXPECT_EQ(dir.listing(), "target_virtual.bmp");
 
-    const std::string bytes = testing::TempDir::read(path);
+    const std::string bytes = testkit::TempDir::read(path);
     ASSERT_GT(bytes.size(), 30u);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
     EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24); // bits per pixel
@@ -333,12 +333,12 @@ TEST(ImageCanvas, TheBitmapStatesTheResolutionItIsDrawnAt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempDir dir;
+        testkit::TempDir dir;
         const ImageCanvas canvas(c.scaleWidth, c.scaleHeight, c.pixels, c.ratio);
         const std::string path = dir.file("t.bmp");
         std::string error;
         ASSERT_TRUE(canvas.saveBmp(path, error)) << error;
-        const std::string bytes = testing::TempDir::read(path);
+        const std::string bytes = testkit::TempDir::read(path);
         EXPECT_EQ(stated(bytes, 38), c.perMetreX);
         EXPECT_EQ(stated(bytes, 42), c.perMetreY);
     }
@@ -346,7 +346,7 @@ TEST(ImageCanvas, TheBitmapStatesTheResolutionItIsDrawnAt)
 
 TEST(ImageCanvas, SaveIntoAMissingFolderFailsWithAMessage)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     const std::string path = dir.file("missing/target.bmp");
     std::string error;
     EXPECT_FALSE(makeCanvas().saveBmp(path, error));

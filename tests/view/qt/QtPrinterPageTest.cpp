@@ -20,8 +20,8 @@
 namespace quillrow {
 namespace {
 
-using testing::FileSizeLimit;
-using testing::TempDir;
+using testkit::FileSizeLimit;
+using testkit::TempDir;
 
 std::unique_ptr<QtPrinterPage> pdfPage(const std::string& file)
 {

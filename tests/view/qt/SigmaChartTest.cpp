@@ -38,7 +38,7 @@ int pixelsOf(const QImage& image, QColor colour)
 
 TEST(SigmaChart, WritesAPictureOrADrawingByTheNamesExtension)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     std::string error;
     const std::string png = dir.file("chart.PNG");
     ASSERT_TRUE(saveSigmaChart(png, tenGroups(), error)) << error;
@@ -51,7 +51,7 @@ TEST(SigmaChart, WritesAPictureOrADrawingByTheNamesExtension)
 
     const std::string svg = dir.file("chart.svg");
     ASSERT_TRUE(saveSigmaChart(svg, tenGroups(), error)) << error;
-    const std::string text = testing::TempDir::read(svg);
+    const std::string text = testkit::TempDir::read(svg);
     EXPECT_NE(text.find("<svg"), std::string::npos);
     EXPECT_NE(text.find("load9.qrw"), std::string::npos);
     EXPECT_EQ(text.find("nan"), std::string::npos);
@@ -117,14 +117,14 @@ TEST(SigmaChart, EachSigmaIsDrawnAtItsHeightOnTheAxisOfTheSpreads)
 
 TEST(SigmaChart, AFileThatCannotBeWrittenKeepsWhatItHeld)
 {
-    testing::TempDir dir;
+    testkit::TempDir dir;
     dir.write("chart.svg", "old");
     std::string error;
     EXPECT_FALSE(saveSigmaChart(dir.file("chart.txt"), tenGroups(), error));
     EXPECT_EQ(error, "Cannot save " + dir.file("chart.txt") + ": the name must end in .svg or .png");
     EXPECT_FALSE(saveSigmaChart(dir.file("missing/chart.svg"), tenGroups(), error));
     EXPECT_EQ(error.rfind("Cannot save " + dir.file("missing/chart.svg") + ": ", 0), 0u);
-    EXPECT_EQ(testing::TempDir::read(dir.file("chart.svg")), "old");
+    EXPECT_EQ(testkit::TempDir::read(dir.file("chart.svg")), "old");
 }
 
 } // namespace

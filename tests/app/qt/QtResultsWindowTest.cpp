@@ -1,4 +1,4 @@
-#include "app/qt/PrintOutputWindow.h"
+#include "app/qt/QtResultsWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,8 +30,8 @@
 namespace quillrow {
 namespace {
 
-using testing::ScriptedUi;
-using testing::TempDir;
+using testkit::ScriptedUi;
+using testkit::TempDir;
 
 // What the window asked of the printer, kept after the page itself is gone.
 struct PrintRecord {
@@ -90,10 +90,10 @@ QString shownText(const QPlainTextEdit& box)
 
 const std::string kReport = "Group Statistics\r\nShots: 5\r\n\r\nGroup Size: 0.512\r\n";
 
-class PrintOutputWindowTest : public ::testing::Test {
+class QtResultsWindowTest : public ::testing::Test {
 protected:
-    PrintOutputWindowTest() : window_(new PrintOutputWindow(state_, ui_)) {}
-    ~PrintOutputWindowTest() override { delete window_.data(); }
+    QtResultsWindowTest() : window_(new QtResultsWindow(state_, ui_)) {}
+    ~QtResultsWindowTest() override { delete window_.data(); }
 
     template <typename T> T* child(const char* name) const
     {
@@ -108,10 +108,10 @@ protected:
 
     ProgramState state_;
     ScriptedUi ui_;
-    QPointer<PrintOutputWindow> window_;
+    QPointer<QtResultsWindow> window_;
 };
 
-TEST_F(PrintOutputWindowTest, NamedControlsAndMenuInOrder)
+TEST_F(QtResultsWindowTest, NamedControlsAndMenuInOrder)
 {
     EXPECT_EQ(window_->objectName(), "frmPrintOutput");
     EXPECT_EQ(window_->caption(), "Trajectory Results");
@@ -143,7 +143,7 @@ TEST_F(PrintOutputWindowTest, NamedControlsAndMenuInOrder)
     }
 }
 
-TEST_F(PrintOutputWindowTest, StartsAtItsPlaceAndSize)
+TEST_F(QtResultsWindowTest, StartsAtItsPlaceAndSize)
 {
     const QScreen* screen = window_->screen();
     ASSERT_NE(screen, nullptr);
@@ -168,7 +168,7 @@ TEST_F(PrintOutputWindowTest, StartsAtItsPlaceAndSize)
     EXPECT_EQ(text->width(), window_->width());
 }
 
-TEST_F(PrintOutputWindowTest, TextKeepsCrLfLineEnds)
+TEST_F(QtResultsWindowTest, TextKeepsCrLfLineEnds)
 {
     const struct {
         const char* name;
@@ -193,7 +193,7 @@ TEST_F(PrintOutputWindowTest, TextKeepsCrLfLineEnds)
     }
 }
 
-TEST_F(PrintOutputWindowTest, SaveWritesEditedTextWhilePrintPrintsTheReport)
+TEST_F(QtResultsWindowTest, SaveWritesEditedTextWhilePrintPrintsTheReport)
 {
     TempDir dir;
     state_.gMessage = kReport;
@@ -224,7 +224,7 @@ TEST_F(PrintOutputWindowTest, SaveWritesEditedTextWhilePrintPrintsTheReport)
     EXPECT_TRUE(ui_.messages.empty());
 }
 
-TEST_F(PrintOutputWindowTest, FileItemsAppendAndAskAsTheirCommandsDo)
+TEST_F(QtResultsWindowTest, FileItemsAppendAndAskAsTheirCommandsDo)
 {
     TempDir dir;
     window_->setText("one\r\n");
@@ -241,7 +241,7 @@ TEST_F(PrintOutputWindowTest, FileItemsAppendAndAskAsTheirCommandsDo)
     EXPECT_EQ(TempDir::read(dir.file("other.txt")), "\"one\r\n\"\r\n");
 }
 
-TEST_F(PrintOutputWindowTest, PrintCancelledOrFailed)
+TEST_F(QtResultsWindowTest, PrintCancelledOrFailed)
 {
     state_.gMessage = kReport;
     trigger("mnuPrint"); // no page: the dialog was cancelled
@@ -257,7 +257,7 @@ TEST_F(PrintOutputWindowTest, PrintCancelledOrFailed)
     EXPECT_EQ(ui_.messages[0].text.rfind("Cannot print: ", 0), 0u) << ui_.messages[0].text;
 }
 
-TEST_F(PrintOutputWindowTest, ClosingDestroysTheWindow)
+TEST_F(QtResultsWindowTest, ClosingDestroysTheWindow)
 {
     window_->show();
     window_->close();
@@ -272,7 +272,7 @@ namespace quillrow {
 namespace {
 
 // Answers the save dialog by throwing, as a command that runs out of memory would.
-class ThrowingSaveUi : public testing::ScriptedUi {
+class ThrowingSaveUi : public testkit::ScriptedUi {
 public:
     std::optional<std::string> saveFileDialog(const FileDialogRequest&) override
     {
@@ -280,11 +280,11 @@ public:
     }
 };
 
-TEST(PrintOutputWindowFailure, AFileItemThatThrowsIsReportedAndTheWindowStays)
+TEST(QtResultsWindowFailure, AFileItemThatThrowsIsReportedAndTheWindowStays)
 {
     ProgramState state;
     ThrowingSaveUi ui;
-    QPointer<PrintOutputWindow> window = new PrintOutputWindow(state, ui);
+    QPointer<QtResultsWindow> window = new QtResultsWindow(state, ui);
     window->setText("kept\r\n");
     for (const char* item : {"mnuSaveAs", "mnuAppendTo"}) {
         window->findChild<QAction*>(QString::fromLatin1(item))->trigger();
@@ -343,13 +343,13 @@ private:
 
 // The question about replacing comes from the command, about the file it writes after
 // ".txt" is added, and Append To asks nothing about the file it appends to.
-TEST(PrintOutputWindowDialogs, OnlyTheFileWrittenIsAskedAboutAndAppendingAsksNothing)
+TEST(QtResultsWindowDialogs, OnlyTheFileWrittenIsAskedAboutAndAppendingAsksNothing)
 {
     TempDir dir;
     const std::string target = dir.write("results.txt", "OLD");
     ProgramState state;
     QtUserInterface ui(state, nullptr);
-    auto& window = dynamic_cast<PrintOutputWindow&>(ui.resultsWindow());
+    auto& window = dynamic_cast<QtResultsWindow&>(ui.resultsWindow());
     window.setText("new\r\n");
     RealDialogAnswerer dialogs;
 

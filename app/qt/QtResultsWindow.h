@@ -17,9 +17,9 @@ namespace quillrow {
 
 // The results window, one text box txtText under a File menu to print,
 // save or append its text. It deletes itself when the user closes it.
-class PrintOutputWindow : public QMainWindow, public ResultsWindow {
+class QtResultsWindow : public QMainWindow, public ResultsWindow {
 public:
-    PrintOutputWindow(ProgramState& state, UserInterface& ui, QWidget* parent = nullptr);
+    QtResultsWindow(ProgramState& state, UserInterface& ui, QWidget* parent = nullptr);
 
     void setCaption(const std::string& caption) override;
     std::string caption() const override;
@@ -42,7 +42,7 @@ public:
 private:
     void createMenus();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                     void (PrintOutputWindow::*command)());
+                     void (QtResultsWindow::*command)());
     void placeAtStart();
     double dpiX() const;
     double dpiY() const;

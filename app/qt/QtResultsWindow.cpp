@@ -1,4 +1,4 @@
-#include "app/qt/PrintOutputWindow.h"
+#include "app/qt/QtResultsWindow.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -25,7 +25,7 @@ constexpr double kLeft = 10;           // display units from the screen's left e
 
 } // namespace
 
-PrintOutputWindow::PrintOutputWindow(ProgramState& state, UserInterface& ui, QWidget* parent)
+QtResultsWindow::QtResultsWindow(ProgramState& state, UserInterface& ui, QWidget* parent)
     : QMainWindow(parent), g_(state), ui_(ui), files_(ui)
 {
     setObjectName(QStringLiteral("frmPrintOutput"));
@@ -55,21 +55,21 @@ PrintOutputWindow::PrintOutputWindow(ProgramState& state, UserInterface& ui, QWi
     placeAtStart();
 }
 
-void PrintOutputWindow::createMenus()
+void QtResultsWindow::createMenus()
 {
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    addItem(mnuFile, "mnuPrint", QStringLiteral("&Print"), &PrintOutputWindow::print);
+    addItem(mnuFile, "mnuPrint", QStringLiteral("&Print"), &QtResultsWindow::print);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuseparate1"));
-    addItem(mnuFile, "mnuSave", QStringLiteral("&Save"), &PrintOutputWindow::save);
-    addItem(mnuFile, "mnuSaveAs", QStringLiteral("Save As..."), &PrintOutputWindow::saveAs);
+    addItem(mnuFile, "mnuSave", QStringLiteral("&Save"), &QtResultsWindow::save);
+    addItem(mnuFile, "mnuSaveAs", QStringLiteral("Save As..."), &QtResultsWindow::saveAs);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuseparate2"));
-    addItem(mnuFile, "mnuAppend", QStringLiteral("Append"), &PrintOutputWindow::append);
-    addItem(mnuFile, "mnuAppendTo", QStringLiteral("Append To..."), &PrintOutputWindow::appendTo);
+    addItem(mnuFile, "mnuAppend", QStringLiteral("Append"), &QtResultsWindow::append);
+    addItem(mnuFile, "mnuAppendTo", QStringLiteral("Append To..."), &QtResultsWindow::appendTo);
 }
 
-QAction* PrintOutputWindow::addItem(QMenu* menu, const char* name, const QString& caption,
-                                    void (PrintOutputWindow::*command)())
+QAction* QtResultsWindow::addItem(QMenu* menu, const char* name, const QString& caption,
+                                    void (QtResultsWindow::*command)())
 {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
@@ -78,19 +78,19 @@ QAction* PrintOutputWindow::addItem(QMenu* menu, const char* name, const QString
     return item;
 }
 
-double PrintOutputWindow::dpiX() const
+double QtResultsWindow::dpiX() const
 {
     const QScreen* display = screen();
     return display != nullptr ? display->logicalDotsPerInchX() : 96.0;
 }
 
-double PrintOutputWindow::dpiY() const
+double QtResultsWindow::dpiY() const
 {
     const QScreen* display = screen();
     return display != nullptr ? display->logicalDotsPerInchY() : 96.0;
 }
 
-void PrintOutputWindow::placeAtStart()
+void QtResultsWindow::placeAtStart()
 {
     // The client area excludes the menu bar, which QMainWindow keeps inside its geometry.
     const int menuHeight = menuBar()->sizeHint().height();
@@ -106,29 +106,29 @@ void PrintOutputWindow::placeAtStart()
     move(area.left() + displayUnitsToWholePixels(kLeft, dpiX()), area.top() + (area.height() - height()) / 2);
 }
 
-void PrintOutputWindow::setCaption(const std::string& caption)
+void QtResultsWindow::setCaption(const std::string& caption)
 {
     setWindowTitle(QString::fromStdString(caption));
 }
 
-std::string PrintOutputWindow::caption() const
+std::string QtResultsWindow::caption() const
 {
     return windowTitle().toStdString();
 }
 
-void PrintOutputWindow::setOuterWidth(double displayUnits)
+void QtResultsWindow::setOuterWidth(double displayUnits)
 {
     const int frameExtra = frameGeometry().width() - width();
     resize(std::max(1, displayUnitsToWholePixels(displayUnits, dpiX()) - frameExtra), height());
 }
 
-void PrintOutputWindow::show()
+void QtResultsWindow::show()
 {
     QMainWindow::show();
     raise();
 }
 
-std::string PrintOutputWindow::text() const
+std::string QtResultsWindow::text() const
 {
     // toRawText keeps every character (toPlainText turns non-breaking spaces into spaces);
     // its paragraph separators are the line breaks.
@@ -137,21 +137,21 @@ std::string PrintOutputWindow::text() const
     return shown.toStdString();
 }
 
-void PrintOutputWindow::setText(const std::string& text)
+void QtResultsWindow::setText(const std::string& text)
 {
     QString shown = textFromBytes(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     txtText_->setPlainText(shown);
 }
 
-int PrintOutputWindow::textHeight(const std::string& text) const
+int QtResultsWindow::textHeight(const std::string& text) const
 {
     // Every line break starts one more line, as the text box lays it out.
     const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
     return static_cast<int>(lines) * fontMetrics().lineSpacing();
 }
 
-void PrintOutputWindow::print()
+void QtResultsWindow::print()
 {
     // The window prints the report as the program made it, not the text as edited.
     files_.print(g_.gMessage, textHeight(g_.gMessage), g_.gFileName);
