@@ -39,7 +39,7 @@ std::string writeBenchFile(const char* name, const std::string& bytes)
 // Written once, removed at exit with the benchmarks' folder.
 const std::string& letterScanFile()
 {
-    static const std::string path = writeBenchFile("letter-600dpi.bmp", quillrow::testing::letterScan600dpi());
+    static const std::string path = writeBenchFile("letter-600dpi.bmp", quillrow::testkit::letterScan600dpi());
     return path;
 }
 
@@ -146,10 +146,10 @@ void BM_ScanOpenPeakMemory(benchmark::State& state)
 {
     const std::string png = writeBenchFile("photo.png", encoded(photoLike(4000, 3000), "png"));
     const std::string phone =
-        writeBenchFile("phone.jpg", quillrow::testing::withOrientation(encoded(photoLike(4032, 3024), "jpeg"), 6));
-    const std::string tinyJpeg = writeBenchFile("tiny.jpg", quillrow::testing::tinyHugeJpeg(16000, 16000, true));
-    const std::string baseline = writeBenchFile("baseline.jpg", quillrow::testing::tinyHugeJpeg(16000, 16000, false));
-    const std::string tiff = writeBenchFile("huge.tif", quillrow::testing::hugeDeflatedTiff(16000, 16000));
+        writeBenchFile("phone.jpg", quillrow::testkit::withOrientation(encoded(photoLike(4032, 3024), "jpeg"), 6));
+    const std::string tinyJpeg = writeBenchFile("tiny.jpg", quillrow::testkit::tinyHugeJpeg(16000, 16000, true));
+    const std::string baseline = writeBenchFile("baseline.jpg", quillrow::testkit::tinyHugeJpeg(16000, 16000, false));
+    const std::string tiff = writeBenchFile("huge.tif", quillrow::testkit::hugeDeflatedTiff(16000, 16000));
     for (auto _ : state) {
         measureOpen(state, "letter", letterScanFile());
         measureOpen(state, "png", png);

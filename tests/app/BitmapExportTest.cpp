@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MainCommands.h"
+#include "support/CommandsTest.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -71,7 +72,7 @@ TEST(PixelsPerMetre, ThePixelsOverTheInchesTheyDraw)
 namespace {
 
 // Save .bmp and Save .bmp As after a group file or a scan was opened.
-class BitmapExportTest : public ::testing::Test {
+class BitmapExportTest : public testkit::CommandsTest {
 protected:
     BitmapExportTest()
     {
@@ -111,13 +112,8 @@ protected:
         return start == std::string::npos ? "" : text.substr(start, text.find("\r\n", start) - start);
     }
 
-    TempDir dir;
     std::string group = dir.write("a.qrw", "Group\r\n1, 1\r\n2, 2\r\n");
     std::string scan = dir.file("b.bmp");
-    ProgramState g;
-    RecordingCanvas canvas{5316, 5316};
-    ScriptedUi ui;
-    MainCommands commands{g, canvas, ui};
     std::vector<std::string> saved;
     std::optional<std::string> saveError;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/MainCommands.h"
+#include "support/CommandsTest.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 #include "view/Caliber.h"
@@ -30,7 +31,7 @@ constexpr int k6mm = 10;
 constexpr int k8mm = 14;
 constexpr int k10mm = 16;
 
-class DisplayOptionsTest : public ::testing::Test {
+class DisplayOptionsTest : public testkit::CommandsTest {
 protected:
     // Centimetres at life size, as the settings file restores them at start.
     void startInCentimetres()
@@ -38,19 +39,6 @@ protected:
         g.gEnglishUnits = false;
         g.gTwipsPerUnit = 567;
         g.gMagicNumber = g.gMagicPerCm;
-    }
-
-    // Holds a group without reading a file: kept shots and, where flagged, fliers.
-    void holdShots(const std::vector<std::pair<double, double>>& shots, const std::vector<char>& flags = {})
-    {
-        g.gShotCount = static_cast<int16_t>(shots.size());
-        g.gKeptCount = 0;
-        for (size_t i = 0; i < shots.size(); ++i) {
-            g.gShotX[i] = shots[i].first;
-            g.gShotY[i] = shots[i].second;
-            g.gShotFlag[i] = i < flags.size() ? flags[i] : kKept;
-            g.gKeptCount = static_cast<int16_t>(g.gKeptCount + (isKept(g.gShotFlag[i]) ? 1 : 0));
-        }
     }
 
     // The shot circles drawn since the last clear (the grid's disc is filled, they are not).
@@ -67,10 +55,6 @@ protected:
         return circles;
     }
 
-    ProgramState g;
-    RecordingCanvas canvas{5316, 5316};
-    ScriptedUi ui;
-    MainCommands commands{g, canvas, ui};
 };
 
 } // namespace

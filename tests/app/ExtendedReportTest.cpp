@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CommandsTest.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -261,14 +263,7 @@ TEST(ExtendedReport, CsvRowsReadBackToTheSameNumbers)
 TEST(ExtendedWindowText, FiguresOfTheKeptShotsWithAnglesAtTheDistanceInTheBox)
 {
     ProgramState g;
-    const std::pair<double, double> shots[] = {{0, 0}, {1, 0}, {9, 9}};
-    for (const auto& [x, y] : shots) {
-        const auto i = static_cast<std::size_t>(g.gShotCount++);
-        g.gShotX[i] = x;
-        g.gShotY[i] = y;
-        g.gShotFlag[i] = i == 2 ? kFlier : kKept;
-    }
-    g.gKeptCount = 2;
+    testkit::holdShots(g, {{0, 0}, {1, 0}, {9, 9}}, {kKept, kKept, kFlier});
 
     struct Case {
         DistanceBox box;

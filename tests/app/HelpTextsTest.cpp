@@ -5,6 +5,7 @@
 
 #include "app/HelpTexts.h"
 #include "app/MainCommands.h"
+#include "support/CommandsTest.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -36,12 +37,8 @@ std::vector<std::string> crLfLines(const std::string& text)
     return lines;
 }
 
-class HelpTextsTest : public ::testing::Test {
+class HelpTextsTest : public testkit::CommandsTest {
 protected:
-    ProgramState g;
-    RecordingCanvas canvas;
-    ScriptedUi ui;
-    MainCommands commands{g, canvas, ui};
 };
 
 } // namespace

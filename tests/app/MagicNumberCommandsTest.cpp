@@ -5,6 +5,7 @@
 
 #include "app/HelpTexts.h"
 #include "app/MainCommands.h"
+#include "support/CommandsTest.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 
@@ -14,12 +15,8 @@ using quillrow::testkit::ScriptedUi;
 
 namespace {
 
-class MagicNumberCommandsTest : public ::testing::Test {
+class MagicNumberCommandsTest : public testkit::CommandsTest {
 protected:
-    ProgramState g;
-    RecordingCanvas canvas;
-    ScriptedUi ui;
-    MainCommands commands{g, canvas, ui};
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/MainCommands.h"
 #include "files/GroupFile.h"
+#include "support/CommandsTest.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -19,7 +20,7 @@ using Kind = RecordingCanvas::Kind;
 
 namespace {
 
-class MainCommandsTest : public ::testing::Test {
+class MainCommandsTest : public testkit::CommandsTest {
 protected:
     std::string groupFile(const std::string& name, const std::string& body)
     {
@@ -35,11 +36,6 @@ protected:
         return text.substr(start, text.find("\r\n", start) - start);
     }
 
-    TempDir dir;
-    ProgramState g;
-    RecordingCanvas canvas{5316, 5316};
-    ScriptedUi ui;
-    MainCommands commands{g, canvas, ui};
 };
 
 const char* kTenShots = "0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n0, 0\r\n1, 0\r\n";
@@ -428,18 +424,6 @@ TEST_F(MainCommandsTest, FailedSaveNamesTheFileAndKeepsTheLabel)
 
 namespace {
 
-// A held group of shots at the given places, all kept; the file name is kept empty.
-void holdShots(ProgramState& g, const std::vector<std::pair<double, double>>& shots)
-{
-    g.gShotCount = static_cast<int16_t>(shots.size());
-    for (size_t i = 0; i < shots.size(); ++i) {
-        g.gShotX[i] = shots[i].first;
-        g.gShotY[i] = shots[i].second;
-        g.gShotFlag[i] = kKept;
-    }
-    g.gKeptCount = g.gShotCount;
-}
-
 size_t gridDiscs(const RecordingCanvas& canvas)
 {
     size_t discs = 0;
@@ -453,7 +437,7 @@ size_t gridDiscs(const RecordingCanvas& canvas)
 
 TEST_F(MainCommandsTest, DisplayTargetDrawsTheGridOnceAfterEachClearing)
 {
-    holdShots(g, {{0, 0}});
+    testkit::holdShots(g, {{0, 0}});
     commands.displayTarget();
     commands.displayTarget();
     EXPECT_EQ(gridDiscs(canvas), 1u);
@@ -486,7 +470,7 @@ TEST_F(MainCommandsTest, DisplayTargetDrawsAtTheOldOffsetThenCentresOnTheKeptMea
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         canvas.ops.clear();
-        holdShots(g, c.shots);
+        testkit::holdShots(g, c.shots);
         for (size_t i = 0; i < c.flags.size(); ++i) {
             g.gShotFlag[i] = c.flags[i];
         }
@@ -507,7 +491,7 @@ TEST_F(MainCommandsTest, CalculateKeepsTheRadiusAFlierHadWhenItWasLastKept)
     // Calculate measures shot 3 at radius 3 from (0, 0); made a flier by hand and moved
     // by nothing, it keeps that radius through the next Calculate, and Identify Fliers
     // judges it by it: within three times the new mean, it comes back.
-    holdShots(g, {{-1, 0}, {1, 0}, {0, 1}, {0, -3}});
+    testkit::holdShots(g, {{-1, 0}, {1, 0}, {0, 1}, {0, -3}});
     commands.window().mGroupCenterX = 0;
     commands.window().mGroupCenterY = 0;
     commands.calculateGroup();

@@ -8,6 +8,7 @@
 
 #include "app/MainCommands.h"
 #include "app/Printing.h"
+#include "support/CommandsTest.h"
 #include "support/RecordingCanvas.h"
 #include "support/RecordingPage.h"
 #include "support/ScriptedUi.h"
@@ -76,7 +77,7 @@ void expectGridCovers(const std::vector<double>& at, double spacing, double exte
     }
 }
 
-class PrintTargetTest : public ::testing::Test {
+class PrintTargetTest : public testkit::CommandsTest {
 protected:
     PrintTargetTest() { ui.defaultPrinter = true; }
 
@@ -99,10 +100,6 @@ protected:
         g.gKeptCount = countKept(g);
     }
 
-    ProgramState g;
-    RecordingCanvas screen{5316, 5316};
-    ScriptedUi ui;
-    MainCommands commands{g, screen, ui};
     PageRecord page;
 };
 
@@ -176,7 +173,7 @@ TEST_F(PrintTargetTest, LifeSizePageInInchesWithFliersAndTheCurrentKeptMean)
     EXPECT_EQ(commands.window().mGroupCenterX, -100);
     EXPECT_EQ(commands.window().mGroupCenterY, 60);
     EXPECT_EQ(commands.window().mScreenCleared, 0);
-    EXPECT_TRUE(screen.ops.empty());
+    EXPECT_TRUE(canvas.ops.empty());
 }
 
 TEST_F(PrintTargetTest, EveryLineTakesThePrinterLineWidth)

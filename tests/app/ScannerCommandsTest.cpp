@@ -11,6 +11,7 @@
 #include "app/MainCommands.h"
 #include "app/ScannerCommands.h"
 #include "files/GroupFile.h"
+#include "support/CommandsTest.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -46,7 +47,7 @@ public:
     int unreadableCursor = 0; // a cursor whose file cannot be read
 };
 
-class ScannerCommandsTest : public ::testing::Test {
+class ScannerCommandsTest : public testkit::CommandsTest {
 protected:
     void SetUp() override
     {
@@ -64,13 +65,8 @@ protected:
         scanner.press(550, 2900, MouseButton::Left);
     }
 
-    TempDir dir;
     std::string image = dir.file("t1.bmp");
-    ProgramState g;
-    RecordingCanvas canvas;
-    ScriptedUi ui;
-    MainCommands main{g, canvas, ui};
-    ScannerCommands& scanner = main.scanner();
+    ScannerCommands& scanner = commands.scanner();
     FakeScannerWindow window;
 };
 
@@ -115,7 +111,7 @@ TEST_F(ScannerCommandsTest, LeftClicksAreShownLoggedAndStored)
     EXPECT_EQ(log(), header() + "1.000,    1.000\r\n-0.500,    -1.000\r\n");
     EXPECT_EQ(g.gMessage, log());
     EXPECT_EQ(g.gShotCount, 2);
-    EXPECT_TRUE(main.controls().saveItemsEnabled);
+    EXPECT_TRUE(commands.controls().saveItemsEnabled);
 
     // A new reference point and a new scale apply to later shots only.
     scanner.press(1900, 1100, MouseButton::Middle);
@@ -149,7 +145,7 @@ TEST_F(ScannerCommandsTest, RefusedClicksSayWhyAndStoreNothing)
         scanner.beginVisit();
         scanner.press(1000, 2000, MouseButton::Right);
         g.gShotCount = c.held;
-        main.setSaveItemsEnabled(false);
+        commands.setSaveItemsEnabled(false);
         window.readout = "(0.000, 0.000) in";
         ui.messages.clear();
 
@@ -161,7 +157,7 @@ TEST_F(ScannerCommandsTest, RefusedClicksSayWhyAndStoreNothing)
         EXPECT_EQ(log(), header()) << c.what;
         EXPECT_EQ(window.readout, "(0.000, 0.000) in") << c.what;
         EXPECT_EQ(g.gMessage, header()) << c.what;
-        EXPECT_TRUE(main.controls().saveItemsEnabled) << c.what; // any press enables them
+        EXPECT_TRUE(commands.controls().saveItemsEnabled) << c.what; // any press enables them
     }
 }
 
@@ -174,12 +170,12 @@ TEST_F(ScannerCommandsTest, ClearStartsTheLogOverAndDisablesSaving)
     EXPECT_EQ(g.gKeptCount, 2); // the next captured shot sets it
     EXPECT_EQ(log(), header());
     EXPECT_EQ(g.gMessage, header());
-    EXPECT_FALSE(main.controls().saveItemsEnabled);
+    EXPECT_FALSE(commands.controls().saveItemsEnabled);
     EXPECT_EQ(window.readout, "(-0.500, -1.000) in");
     EXPECT_EQ(scanner.referenceX(), 1000);
 
     scanner.press(5, 5, MouseButton::Right);
-    EXPECT_TRUE(main.controls().saveItemsEnabled);
+    EXPECT_TRUE(commands.controls().saveItemsEnabled);
     scanner.press(1000, 2000, MouseButton::Left);
     EXPECT_EQ(g.gShotCount, 1);
     EXPECT_EQ(g.gKeptCount, 1);
@@ -396,7 +392,7 @@ TEST_F(ScannerCommandsTest, NoSaveWritesOverTheScannedImage)
     ui.answer(dir.file("other.qrw"));
     scanner.saveAs();
     ui.answer(dir.file("other.qrw"));
-    main.saveAs();
+    commands.saveAs();
     ASSERT_EQ(ui.messages.size(), 3u);
     for (const quillrow::testkit::ShownMessage& message : ui.messages) {
         EXPECT_NE(message.text.find("it is the scanned image " + image), std::string::npos) << message.text;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MainCommands.h"
+#include "support/CommandsTest.h"
 #include "support/RecordingCanvas.h"
 #include "support/ScriptedUi.h"
 #include "view/Caliber.h"
@@ -21,19 +22,8 @@ namespace {
 // The surface's middle: with no group-centre offset the target origin lies there.
 constexpr double kMiddle = 5316.0 / 2;
 
-class TargetPressTest : public ::testing::Test {
+class TargetPressTest : public testkit::CommandsTest {
 protected:
-    void holdShots(const std::vector<std::pair<double, double>>& shots)
-    {
-        g.gShotCount = static_cast<int16_t>(shots.size());
-        for (size_t i = 0; i < shots.size(); ++i) {
-            g.gShotX[i] = shots[i].first;
-            g.gShotY[i] = shots[i].second;
-            g.gShotFlag[i] = kKept;
-        }
-        g.gKeptCount = g.gShotCount;
-    }
-
     // The shot number that a left click at (x, y) reads out, or 0 when it misses.
     int shotReadAt(double x, double y)
     {
@@ -43,10 +33,6 @@ protected:
         return text.empty() ? 0 : std::stoi(text.substr(std::string("Shot ").size()));
     }
 
-    ProgramState g;
-    RecordingCanvas canvas{5316, 5316};
-    ScriptedUi ui;
-    MainCommands commands{g, canvas, ui};
 };
 
 } // namespace

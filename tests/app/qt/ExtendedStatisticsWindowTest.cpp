@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/qt/ExtendedStatisticsWindow.h"
+#include "support/CommandsTest.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
 
@@ -24,14 +25,7 @@ protected:
     ExtendedStatisticsWindowTest()
     {
         // Two kept shots an inch apart and a flier far away, which counts for nothing.
-        const std::pair<double, double> shots[] = {{0, 0}, {1, 0}, {9, 9}};
-        for (const auto& [x, y] : shots) {
-            const auto i = static_cast<std::size_t>(g.gShotCount++);
-            g.gShotX[i] = x;
-            g.gShotY[i] = y;
-            g.gShotFlag[i] = i == 2 ? kFlier : kKept;
-        }
-        g.gKeptCount = 2;
+        testkit::holdShots(g, {{0, 0}, {1, 0}, {9, 9}}, {kKept, kKept, kFlier});
     }
 
     static QString figures(const ExtendedStatisticsWindow& w)
