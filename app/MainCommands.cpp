@@ -72,14 +72,38 @@ MainControls MainCommands::controls() const
     return shown;
 }
 
-void MainCommands::open()
+FileDialogRequest MainCommands::fileDialogRequest(const std::string& title,
+                                                  const std::vector<FileFilter>& filters,
+                                                  const std::string& proposedName) const
 {
     FileDialogRequest request;
-    request.title = "Open";
+    request.title = title;
     request.startFolder = g_.gLastDir;
-    request.filters = kOpenFilters;
+    request.filters = filters;
+    request.proposedName = proposedName;
+    return request;
+}
+
+std::optional<std::string> MainCommands::askSaveName(const std::vector<FileFilter>& filters,
+                                                     const std::string& proposedName)
+{
+    std::optional<std::string> chosen =
+        ui_.saveFileDialog(fileDialogRequest("Save As", filters, proposedName));
+    if (chosen && chosen->empty()) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+void MainCommands::warn(const std::string& text)
+{
+    ui_.messageBox(text, "", MessageIcon::Exclamation);
+}
+
+void MainCommands::open()
+{
+    FileDialogRequest request = fileDialogRequest("Open", kOpenFilters, controls_.dialogFileName);
     request.filterIndex = m_.mFilterIndex;
-    request.proposedName = controls_.dialogFileName;
     openFile(ui_.openFileDialog(request).value_or(""));
 }
 
@@ -98,7 +122,7 @@ void MainCommands::openFile(const std::string& name)
     g_.gLastDir = folderPart(name);
 
     if (name.empty()) {
-        ui_.messageBox("No File To Open!", "", MessageIcon::Exclamation);
+        warn("No File To Open!");
     } else if (isScanName(name)) {
         // A scanned target: its shots come from the Shot Scanner. An image that cannot
         // be read starts no visit, and the group held before stays held; a load that the
@@ -112,7 +136,7 @@ void MainCommands::openFile(const std::string& name)
                 partlyRead_ = std::move(partlyReadBefore);
                 return;
             }
-            ui_.messageBox(*error, "", MessageIcon::Exclamation);
+            warn(*error);
             m_.mOpenFailed = true;
             return;
         }
@@ -135,7 +159,7 @@ void MainCommands::openFile(const std::string& name)
         const GroupReadResult result = readGroupFile(name, g_, m_.mHeaderLine);
         m_.mShotsInFile = result.shotsInFile;
         if (result.message) {
-            ui_.messageBox(*result.message, "", MessageIcon::Exclamation);
+            warn(*result.message);
         }
         if (result.failed || result.cutAtLimit) {
             // What was read is only part of the file: saving it back must not be one
@@ -160,13 +184,8 @@ void MainCommands::save()
 {
     std::string target = controls_.dialogFileName;
     if (!target.ends_with(".qrw")) {
-        FileDialogRequest request;
-        request.title = "Save As";
-        request.startFolder = g_.gLastDir;
-        request.filters = kGroupFileFilter;
-        request.proposedName = qrwNameFor(target);
-        const auto chosen = ui_.saveFileDialog(request);
-        if (!chosen || chosen->empty()) {
+        const auto chosen = askSaveName(kGroupFileFilter, qrwNameFor(target));
+        if (!chosen) {
             return;
         }
         target = *chosen;
@@ -189,13 +208,9 @@ bool MainCommands::isPartlyRead(const std::string& target) const
 
 void MainCommands::saveAs()
 {
-    FileDialogRequest request;
-    request.title = "Save As";
-    request.startFolder = g_.gLastDir;
-    request.filters = kGroupFileFilter;
-    request.proposedName = g_.gFileName.ends_with(".qrw") ? g_.gFileName : qrwNameFor(g_.gFileName);
-    const auto chosen = ui_.saveFileDialog(request);
-    if (!chosen || chosen->empty()) {
+    const auto chosen = askSaveName(kGroupFileFilter,
+                                    g_.gFileName.ends_with(".qrw") ? g_.gFileName : qrwNameFor(g_.gFileName));
+    if (!chosen) {
         return;
     }
     controls_.dialogFileName = *chosen;
@@ -209,7 +224,7 @@ void MainCommands::writeGroupTo(const std::string& target)
     const bool overPartlyRead = isPartlyRead(target);
     std::string error;
     if (!writeGroupSparingTheScan(target, target, g_, error)) {
-        ui_.messageBox(error, "", MessageIcon::Exclamation);
+        warn(error);
         return;
     }
     if (overPartlyRead) {
@@ -229,13 +244,8 @@ void MainCommands::saveBitmap()
     const std::string groupName = controls_.dialogFileName;
     std::string target = derivedBitmapName(groupName);
     if (!isScanName(groupName)) {
-        FileDialogRequest request;
-        request.title = "Save As";
-        request.startFolder = g_.gLastDir;
-        request.filters = kBitmapFilter;
-        request.proposedName = target;
-        const auto chosen = ui_.saveFileDialog(request);
-        if (!chosen || chosen->empty()) {
+        const auto chosen = askSaveName(kBitmapFilter, target);
+        if (!chosen) {
             return;
         }
         target = *chosen;
@@ -246,13 +256,8 @@ void MainCommands::saveBitmap()
 
 void MainCommands::saveBitmapAs()
 {
-    FileDialogRequest request;
-    request.title = "Save As";
-    request.startFolder = g_.gLastDir;
-    request.filters = kBitmapFilter;
-    request.proposedName = derivedBitmapName(g_.gFileName);
-    const auto chosen = ui_.saveFileDialog(request);
-    if (!chosen || chosen->empty()) {
+    const auto chosen = askSaveName(kBitmapFilter, derivedBitmapName(g_.gFileName));
+    if (!chosen) {
         return;
     }
     g_.gLastDir = folderPart(*chosen);
@@ -265,10 +270,9 @@ void MainCommands::writeBitmapTo(const std::string& target, const std::string& g
     // were opened from (a group file or a scan) nor the one they were last saved to.
     for (const std::string& source : {g_.gFileName, groupName}) {
         if (!source.empty() && isSameFile(target, source)) {
-            ui_.messageBox(std::string("Cannot save ")
-                               .append(target)
-                               .append(": that is the file the shots come from. Choose another name."),
-                           "", MessageIcon::Exclamation);
+            warn(std::string("Cannot save ")
+                     .append(target)
+                     .append(": that is the file the shots come from. Choose another name."));
             return;
         }
     }
@@ -278,7 +282,7 @@ void MainCommands::writeBitmapTo(const std::string& target, const std::string& g
     } else if (saveBitmap_(target, error)) {
         return;
     }
-    ui_.messageBox(error, "", MessageIcon::Exclamation);
+    warn(error);
 }
 
 bool MainCommands::printTarget()
@@ -288,7 +292,7 @@ bool MainCommands::printTarget()
         return false;
     }
     if (const auto refused = refusedPage(*page, g_.gFileName)) {
-        ui_.messageBox(*refused, "", MessageIcon::Exclamation);
+        warn(*refused);
         return false;
     }
     PrinterPage& paper = *page;
@@ -297,7 +301,7 @@ bool MainCommands::printTarget()
     const TargetGeometry geometry = TargetGeometry::of(paper, m_, g_.gTwipsPerUnit);
     drawGrid(paper, geometry);
     if (g_.gShotCount <= 0) {
-        ui_.messageBox(kNoShotFileOpened, "", MessageIcon::Exclamation);
+        warn(kNoShotFileOpened);
     } else {
         drawShots(paper, g_, geometry);
         if (const std::optional<ShotPoint> mean = keptMean(g_)) {
@@ -329,7 +333,7 @@ void MainCommands::displayTarget()
     }
     if (g_.gShotCount <= 0) {
         m_.mNoShots = true;
-        ui_.messageBox(kNoShotFileOpened, "", MessageIcon::Exclamation);
+        warn(kNoShotFileOpened);
         return;
     }
     if (target_) {
@@ -374,7 +378,7 @@ void MainCommands::calculateGroup()
             groupCalculated_();
         }
     } else {
-        ui_.messageBox(kNoShotFileOpened, "", MessageIcon::Exclamation);
+        warn(kNoShotFileOpened);
     }
     g_.gMessage = results.text();
 }
@@ -386,7 +390,7 @@ void MainCommands::identifyFliers()
     }
     if (g_.gShotCount <= 0) {
         g_.gKeptCount = 0;
-        ui_.messageBox("No shot file opened", "", MessageIcon::Exclamation);
+        warn("No shot file opened");
     } else if (m_.mMeanRadius && *m_.mMeanRadius > 0) {
         const FlierJudgement judged = classifyFliers(g_.gShotCount, m_.mShotRadius, *m_.mMeanRadius);
         for (int i = 0; i < g_.gShotCount; ++i) {
@@ -403,7 +407,7 @@ void MainCommands::identifyFliers()
         }
     } else if (calculateReminder_) {
         // Deliberate: also after a Calculate whose kept shots had no spread (mean radius 0).
-        ui_.messageBox("Run Calculate first", "", MessageIcon::Exclamation);
+        warn("Run Calculate first");
     }
     if (target_) {
         target_->setDrawColor(kBlack);
@@ -421,7 +425,7 @@ void MainCommands::zeroGroup()
 {
     if (g_.gShotCount <= 0) {
         m_.mNoShots = true;
-        ui_.messageBox(kNoShotFileOpened, "", MessageIcon::Exclamation);
+        warn(kNoShotFileOpened);
         return;
     }
     shiftGroupToOrigin(g_, m_);
@@ -502,7 +506,7 @@ void MainCommands::switchUnit(bool toInches)
     ProgramState lifeSize = g_;
     if (scaleOptionFor(g_.gTwipsPerUnit, g_.gEnglishUnits) != ScaleOption::LifeSize &&
         !applyScale(lifeSize, ScaleOption::LifeSize)) {
-        ui_.messageBox(kLifeSizeTooLarge, "", MessageIcon::Exclamation);
+        warn(kLifeSizeTooLarge);
         return;
     }
     if (!toInches) {
@@ -510,10 +514,9 @@ void MainCommands::switchUnit(bool toInches)
             const auto at = static_cast<size_t>(i);
             if (!(std::fabs(g_.gShotX[at] * kCentimetresPerInch) <= kMaxCoordinate &&
                   std::fabs(g_.gShotY[at] * kCentimetresPerInch) <= kMaxCoordinate)) {
-                ui_.messageBox("Shot " + std::to_string(i + 1) + " would lie more than " +
-                                   std::to_string(static_cast<long>(kMaxCoordinate)) +
-                                   " centimetres from the origin. The unit is not changed.",
-                               "", MessageIcon::Exclamation);
+                warn("Shot " + std::to_string(i + 1) + " would lie more than " +
+                     std::to_string(static_cast<long>(kMaxCoordinate)) +
+                     " centimetres from the origin. The unit is not changed.");
                 return;
             }
         }
@@ -538,7 +541,7 @@ void MainCommands::selectScale(ScaleOption option)
         return;
     }
     if (!applyScale(g_, option)) {
-        ui_.messageBox(kScaleTooLarge, "", MessageIcon::Exclamation);
+        warn(kScaleTooLarge);
     }
 }
 
@@ -546,7 +549,7 @@ void MainCommands::openCaliberDialog()
 {
     if (!caliberNoticeGiven_) {
         caliberNoticeGiven_ = true;
-        ui_.messageBox(kCaliberNotice, "", MessageIcon::Exclamation);
+        warn(kCaliberNotice);
     }
 }
 
@@ -571,14 +574,13 @@ void MainCommands::selectSpecify(const std::string& text)
     case SpecifiedCaliber::Outcome::NoNumber:
         caliberOption_ = kSpecifyOption;
         g_.gCaliberRadius = caliberRadius(kCalibers[0], g_.gEnglishUnits, g_.gTwipsPerUnit);
-        ui_.messageBox(kSpecifyMessage, "", MessageIcon::Exclamation);
+        warn(kSpecifyMessage);
         break;
     case SpecifiedCaliber::Outcome::TooLarge:
         // The previous calibre stays, and with it its option.
-        ui_.messageBox("A caliber of " + shortened(text) +
-                           " cannot be drawn at this display scale: its circles would be too large. "
-                           "The caliber is not changed.",
-                       "", MessageIcon::Exclamation);
+        warn("A caliber of " + shortened(text) +
+             " cannot be drawn at this display scale: its circles would be too large. "
+             "The caliber is not changed.");
         break;
     }
 }
@@ -609,13 +611,13 @@ bool MainCommands::setMagicNumber(const std::string& text)
     const ParsedNumber parsed = parseEnteredNumber(text);
     const double value = parsed.status == ParsedNumber::Status::Ok ? parsed.value : 0;
     if (parsed.status == ParsedNumber::Status::OutOfRange) {
-        ui_.messageBox(kMagicNumberTooLarge, "", MessageIcon::Exclamation);
+        warn(kMagicNumberTooLarge);
         return false;
     }
     // The scanner divides by it: 0 or a negative value would measure nothing useful.
     // 1 stays allowed, as it makes a calibration run.
     if (!(value > 0)) {
-        ui_.messageBox(kMagicNumberNotAboveZero, "", MessageIcon::Exclamation);
+        warn(kMagicNumberNotAboveZero);
         return false;
     }
     ProgramState stored = g_;
@@ -624,10 +626,10 @@ bool MainCommands::setMagicNumber(const std::string& text)
     case MagicNumberFault::None:
         break;
     case MagicNumberFault::NotAboveZero:
-        ui_.messageBox(kMagicNumberNotAboveZero, "", MessageIcon::Exclamation);
+        warn(kMagicNumberNotAboveZero);
         return false;
     case MagicNumberFault::TooLarge:
-        ui_.messageBox(kMagicNumberTooLarge, "", MessageIcon::Exclamation);
+        warn(kMagicNumberTooLarge);
         return false;
     }
     storeMagicNumber(g_, value);

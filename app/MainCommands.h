@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/MouseButton.h"
 #include "app/ScannerCommands.h"
@@ -156,6 +157,15 @@ private:
     bool isPartlyRead(const std::string& target) const;
     void writeBitmapTo(const std::string& target, const std::string& groupName);
     void showHelpText(const char* caption, const char* text);
+    // A file dialog's request: the title, the filters, the name proposed, starting in the
+    // folder last used.
+    FileDialogRequest fileDialogRequest(const std::string& title, const std::vector<FileFilter>& filters,
+                                        const std::string& proposedName) const;
+    // The name chosen in the Save As dialog; nothing when the person cancels or gives no name.
+    std::optional<std::string> askSaveName(const std::vector<FileFilter>& filters,
+                                           const std::string& proposedName);
+    // A warning box: the text alone, under the program's title, with the exclamation icon.
+    void warn(const std::string& text);
 
     ProgramState& g_;
     MainWindowState m_;

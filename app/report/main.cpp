@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/HeadlessUi.h"
+#include "app/ReportOptions.h"
 #include "app/ReportTool.h"
 #include "view/WindowLayout.h"
 #include "view/qt/ImageCanvas.h"
