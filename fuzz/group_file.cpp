@@ -13,7 +13,8 @@ using quillrow::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string& path = quillrow::fuzz::memoryFile(data, size);
-    // Open starts from no shots; Add Group from some already held.
+    // A read into no shots, and into a state that already holds some: the shots read go
+    // after those held, never beyond the limit.
     for (const int held : {0, 30}) {
         quillrow::ProgramState g;
         for (int i = 0; i < held; ++i) {
