@@ -224,7 +224,11 @@ std::string formatWindowValue(double value)
     int exponent = 0;
     std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+' ? 1 : 0),
                     scientific.data() + scientific.size(), exponent);
-    return (single < 0 ? "-" : "") + plainDecimal(std::move(digits), exponent);
+    // Appended rather than prefixed: GCC 12's optimiser warns, wrongly, of an overlapping copy
+    // in a prefix onto a temporary string.
+    std::string text(single < 0 ? "-" : "");
+    text += plainDecimal(std::move(digits), exponent);
+    return text;
 }
 
 std::string settingsFileText(const SettingsValues& values, const std::string& homeFolder)
