@@ -34,6 +34,8 @@ public:
     const KeptDistance& distance() const { return distance_; }
     const std::string& path() const { return path_; }
     void change(const KeptDistance& distance) { distance_ = distance; }
+    // Where a failed write is shown.
+    UserInterface& ui() const { return ui_; }
 
     // Writes the distance when it differs from the one last written or read, creating the
     // file's folder; the old file is replaced only once the new one is complete. A failed

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/ExtendedReport.h"
+#include "app/qt/GuardedCommand.h"
 
 namespace quillrow {
 
@@ -80,7 +81,8 @@ KeptDistance ExtendedStatisticsWindow::readKeptDistance(const std::string& path)
 
 void ExtendedStatisticsWindow::closeEvent(QCloseEvent* event)
 {
-    kept_.sync();
+    // Nothing a failed write throws may leave an event handler.
+    runGuarded(kept_.ui(), [this] { kept_.sync(); });
     QWidget::closeEvent(event);
 }
 

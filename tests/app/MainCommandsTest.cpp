@@ -477,7 +477,7 @@ TEST_F(MainCommandsTest, DisplayTargetDrawsAtTheOldOffsetThenCentresOnTheKeptMea
         commands.window().mGroupCenterX = 123;
         commands.window().mGroupCenterY = 45;
         commands.displayTarget();
-        // The first circle drawn is the first shot, placed by the offset before the move.
+        // The last circle drawn is the last shot, placed by the offset before the move.
         const auto circles = canvas.of(Kind::Circle);
         ASSERT_FALSE(circles.empty());
         EXPECT_EQ(circles.back().x1, 2658 + 123 + c.shots.back().first * 1440);

@@ -10,11 +10,25 @@
 
 using namespace quillrow;
 
+namespace {
+
+// What blanks a progress line of width characters. Built by appending: GCC 12's Release
+// build warns, wrongly, of an overlapping copy in "\r" + std::string(...) + "\r".
+std::string blankLine(size_t width)
+{
+    std::string blank = "\r";
+    blank.append(width, ' ');
+    blank += '\r';
+    return blank;
+}
+
+} // namespace
+
 TEST(ReportProgress, ShownOnATerminalForManyFilesAtMostTenTimesASecond)
 {
     using std::chrono::milliseconds;
     const std::chrono::steady_clock::time_point t0{};
-    const std::string blank = "\r" + std::string(std::string("50/500 files").size(), ' ') + "\r";
+    const std::string blank = blankLine(std::string("50/500 files").size());
 
     ProgressLine line(500, true);
     ASSERT_TRUE(line.active());
@@ -50,7 +64,7 @@ TEST(ReportProgress, ShownOnATerminalForManyFilesAtMostTenTimesASecond)
 // only when it shows on the same terminal; the line is cleared when the streams go.
 TEST(ReportProgress, TheStreamsClearTheLineBeforeTheirTextAndAtTheEnd)
 {
-    const std::string blank = "\r" + std::string(std::string("0/50 files").size(), ' ') + "\r";
+    const std::string blank = blankLine(std::string("0/50 files").size());
     for (const bool reportsOnTerminal : {false, true}) {
         SCOPED_TRACE(reportsOnTerminal);
         std::ostringstream terminal; // err, and out too when the reports show on the terminal
