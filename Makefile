@@ -11,12 +11,14 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
 # What building and running needs.
-RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libboost-dev
+RUN_PACKAGES := cmake make g++ qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libboost-dev \
+	libopencv-core-dev libopencv-imgproc-dev
 # What the tests and benchmarks need on top.
 # Xvfb and openbox: the placement tests run the program under a real window manager.
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev poppler-utils xvfb xauth openbox
 # The fuzz targets need clang and its libFuzzer.
-FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev libboost-dev
+FUZZ_PACKAGES := cmake make clang libclang-rt-14-dev libboost-dev \
+	libopencv-core-dev libopencv-imgproc-dev
 # Building the Debian package: dpkg-shlibdeps and dpkg-buildflags (dpkg-dev), file for CPack.
 PACKAGE_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # Checking it: the desktop entry, the AppStream metadata and the package itself.
