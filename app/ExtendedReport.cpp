@@ -189,11 +189,11 @@ ExtendedWindowText extendedWindowText(const ProgramState& g, const DistanceBox& 
     ExtendedWindowText shown;
     if (!box.text.empty()) {
         const std::string withUnit = box.endsInLetter ? box.text : box.text + box.unit;
-        const ShootingDistance distance = parseShootingDistance(withUnit, settings.inches);
-        if (distance.error.empty()) {
-            settings.distance = distance.inGroupUnit;
+        const Outcome<double> distance = parseShootingDistance(withUnit, settings.inches);
+        if (distance) {
+            settings.distance = *distance;
         } else {
-            shown.problem = distance.error;
+            shown.problem = distance.message();
         }
     }
     shown.figures = "Kept shots: " + std::to_string(group.stats.shots) + "\n";

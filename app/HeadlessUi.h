@@ -74,9 +74,9 @@ public:
     ResultsWindow& resultsWindow() override { return results_; }
     ResultsWindow* existingResultsWindow() override { return &results_; }
     bool askYesNo(const std::string&, const std::string&) override { return false; }
-    std::optional<std::string> loadScan(const std::string&) override
+    Outcome<ScanRead> loadScan(const std::string&) override
     {
-        return std::string("a scanned target: mark its shots in Quillrow's Shot Scanner first");
+        return Failure{"a scanned target: mark its shots in Quillrow's Shot Scanner first"};
     }
     void visitScanner(ScannerCommands&) override {}
 

@@ -112,8 +112,8 @@ void DistanceKeeper::sync()
     // The configuration folder may not exist yet.
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
-    std::string error;
-    if (replaceFile(path_, keptDistanceFileText(distance_), error, LinksAtPath::FollowOwnOnly)) {
+    const Outcome<> written = replaceFile(path_, keptDistanceFileText(distance_), LinksAtPath::FollowOwnOnly);
+    if (written) {
         written_ = distance_;
         failureShown_ = false;
         return;
@@ -123,7 +123,7 @@ void DistanceKeeper::sync()
     }
     failureShown_ = true;
     failedWith_ = distance_;
-    ui_.messageBox(error, "", MessageIcon::Exclamation);
+    ui_.messageBox(written.message(), "", MessageIcon::Exclamation);
 }
 
 } // namespace quillrow

@@ -127,8 +127,8 @@ void MainCommands::openFile(const std::string& name)
         // A scanned target: its shots come from the Shot Scanner. An image that cannot
         // be read starts no visit, and the group held before stays held; a load that the
         // person cancelled leaves it as if Open had not been chosen.
-        if (const std::optional<std::string> error = ui_.loadScan(name)) {
-            if (error->empty()) {
+        if (const Outcome<ScanRead> read = ui_.loadScan(name); !read || *read == ScanRead::Cancelled) {
+            if (read) {
                 m_.mOpenFailed = failedBefore;
                 g_.gFileName = std::move(fileBefore);
                 controls_.dialogFileName = std::move(dialogNameBefore);
@@ -136,7 +136,7 @@ void MainCommands::openFile(const std::string& name)
                 partlyRead_ = std::move(partlyReadBefore);
                 return;
             }
-            warn(*error);
+            warn(read.message());
             m_.mOpenFailed = true;
             return;
         }
@@ -156,17 +156,19 @@ void MainCommands::openFile(const std::string& name)
         g_.gShotCount = 0;
         g_.gFileName = name;
         m_.mFilterIndex = 2;
-        const GroupReadResult result = readGroupFile(name, g_, m_.mHeaderLine);
+        const GroupReadSummary result = readGroupFile(name, g_, m_.mHeaderLine);
         m_.mShotsInFile = result.shotsInFile;
-        if (result.message) {
-            warn(*result.message);
+        if (!result.outcome) {
+            warn(result.outcome.message());
+        } else if (result.cutAtLimit) {
+            warn(kShotLimitMessage);
         }
-        if (result.failed || result.cutAtLimit) {
+        if (!result.outcome || result.cutAtLimit) {
             // What was read is only part of the file: saving it back must not be one
             // click away, or the rest of the file would be lost. Save asks first.
             partlyRead_ = name;
         }
-        if (result.failed) {
+        if (!result.outcome) {
             // A read that stopped at an error ends Open here: its shots are not shown,
             // and not offered for saving either.
             m_.mOpenFailed = true;
@@ -222,9 +224,8 @@ void MainCommands::writeGroupTo(const std::string& target)
 {
     // Once written, the file holds what is held: nothing more is left in it to lose.
     const bool overPartlyRead = isPartlyRead(target);
-    std::string error;
-    if (!writeGroupSparingTheScan(target, target, g_, error)) {
-        warn(error);
+    if (Outcome<> written = writeGroupSparingTheScan(target, target, g_); !written) {
+        warn(written.message());
         return;
     }
     if (overPartlyRead) {
@@ -270,19 +271,15 @@ void MainCommands::writeBitmapTo(const std::string& target, const std::string& g
     // were opened from (a group file or a scan) nor the one they were last saved to.
     for (const std::string& source : {g_.gFileName, groupName}) {
         if (!source.empty() && isSameFile(target, source)) {
-            warn(std::string("Cannot save ")
-                     .append(target)
-                     .append(": that is the file the shots come from. Choose another name."));
+            warn(cannotSave(target, "that is the file the shots come from. Choose another name.").message);
             return;
         }
     }
-    std::string error;
-    if (!saveBitmap_) {
-        error = std::string("Cannot save ").append(target).append(": there is no target picture to save.");
-    } else if (saveBitmap_(target, error)) {
-        return;
+    const Outcome<> saved =
+        saveBitmap_ ? saveBitmap_(target) : cannotSave(target, "there is no target picture to save.");
+    if (!saved) {
+        warn(saved.message());
     }
-    warn(error);
 }
 
 bool MainCommands::printTarget()
@@ -291,8 +288,8 @@ bool MainCommands::printTarget()
     if (!page) {
         return false;
     }
-    if (const auto refused = refusedPage(*page, g_.gFileName)) {
-        warn(*refused);
+    if (Outcome<> allowed = pageAllowed(*page, g_.gFileName); !allowed) {
+        warn(allowed.message());
         return false;
     }
     PrinterPage& paper = *page;
@@ -371,9 +368,9 @@ void MainCommands::calculateGroup()
         results.show();
         const std::string& name = controls_.dialogFileName;
         const std::string& header = m_.mHeaderLine;
-        results.setText(reportTextShown_
-                            ? formatReport(stats, reportTextShown_(name), reportTextShown_(header), g_.gEnglishUnits)
-                            : formatReport(stats, name, header, g_.gEnglishUnits));
+        results.setText(reportTextShown_ ? formatReport(stats, reportTextShown_(name),
+                                                        reportTextShown_(header), g_.gEnglishUnits)
+                                         : formatReport(stats, name, header, g_.gEnglishUnits));
         if (groupCalculated_) {
             groupCalculated_();
         }

@@ -19,30 +19,24 @@ std::unique_ptr<PrinterPage> startPrintedPage(UserInterface& ui, PrintDialogKind
     return page;
 }
 
-std::optional<std::string> refusedPage(const PrinterPage& page, const std::string& openFile)
+Outcome<> pageAllowed(const PrinterPage& page, const std::string& openFile)
 {
     const std::string target = page.outputFile();
     if (target.empty() || openFile.empty() || !isSameFile(target, openFile)) {
-        return std::nullopt;
+        return {};
     }
-    std::string message = "Cannot save ";
-    message.append(target)
-        .append(": it is the file that is open, ")
-        .append(openFile)
-        .append(". Print to a PDF file of another name.");
-    return message;
+    return cannotSave(target,
+                      "it is the file that is open, " + openFile + ". Print to a PDF file of another name.");
 }
 
 bool finishPage(PrinterPage& page, UserInterface& ui)
 {
-    if (page.endDocument()) {
+    const Outcome<> printed = page.endDocument();
+    if (printed) {
         return true;
     }
-    std::string message = page.failure();
-    if (message.empty()) {
-        message = "Cannot print: the printer did not accept the page. Check the printer and try again.";
-    }
-    ui.messageBox(message, "", MessageIcon::Exclamation);
+    ui.messageBox(printed.message().empty() ? kPageNotAccepted : printed.message(), "",
+                  MessageIcon::Exclamation);
     return false;
 }
 

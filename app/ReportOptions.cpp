@@ -179,11 +179,11 @@ ParsedArguments parseReportArguments(const std::vector<std::string>& args)
     }
     if (distanceGiven) {
         // A bare number is in yards for inches and in metres for centimetres.
-        const ShootingDistance distance = parseShootingDistance(distanceText, !options.centimetres);
-        if (!distance.error.empty()) {
-            return UsageError{"--distance: " + distance.error};
+        const Outcome<double> distance = parseShootingDistance(distanceText, !options.centimetres);
+        if (!distance) {
+            return UsageError{"--distance: " + distance.message()};
         }
-        options.distance = distance.inGroupUnit;
+        options.distance = *distance;
     }
     if (!options.caliber.empty()) {
         if (auto problem = checkCaliber(options)) {

@@ -223,9 +223,8 @@ int runReport(const ReportOptions& options, Canvas* target, const BitmapSaver& s
     }
 
     if (!options.bitmapPath.empty()) {
-        std::string error;
-        if (!saveBitmap(options.bitmapPath, error)) {
-            ui.messageBox(error, "", MessageIcon::Exclamation);
+        if (Outcome<> saved = saveBitmap(options.bitmapPath); !saved) {
+            ui.messageBox(saved.message(), "", MessageIcon::Exclamation);
             status = 1;
         }
     }
@@ -241,13 +240,10 @@ int runReport(const ReportOptions& options, Canvas* target, const BitmapSaver& s
         ui.clearSubject();
     }
     if (!options.plotPath.empty()) {
-        std::string error;
-        if (!saveChart || !saveChart(options.plotPath, chartOf(groups, settings), error)) {
-            ui.messageBox(
-                error.empty()
-                    ? std::string("Cannot save ").append(options.plotPath).append(": no chart writer")
-                    : error,
-                "", MessageIcon::Exclamation);
+        const Outcome<> saved = saveChart ? saveChart(options.plotPath, chartOf(groups, settings))
+                                          : cannotSave(options.plotPath, "no chart writer");
+        if (!saved) {
+            ui.messageBox(saved.message(), "", MessageIcon::Exclamation);
             status = 1;
         }
     }

@@ -14,7 +14,7 @@
 namespace quillrow {
 
 // Writes the chart of --plot to the path; false with error set when it cannot.
-using ChartSaver = std::function<bool(const std::string& path, const ChartData& chart, std::string& error)>;
+using ChartSaver = std::function<Outcome<>(const std::string& path, const ChartData& chart)>;
 
 // A new page printed to the PDF file path on the paper given.
 using PdfPageMaker = std::function<std::unique_ptr<PrinterPage>(const std::string& path, Paper paper)>;

@@ -70,11 +70,9 @@ void ResultsFileCommands::write(const std::string& text, Ask ask, Mode mode)
     }
     name_ = name;
     const std::string data = "\"" + text + "\"\r\n";
-    std::string error;
-    const bool written =
-        mode == Mode::Overwrite ? replaceFile(path, data, error) : appendToFile(path, data, error);
+    const Outcome<> written = mode == Mode::Overwrite ? replaceFile(path, data) : appendToFile(path, data);
     if (!written) {
-        ui_.messageBox(error, "", MessageIcon::Exclamation);
+        ui_.messageBox(written.message(), "", MessageIcon::Exclamation);
     }
 }
 
@@ -88,8 +86,8 @@ void ResultsFileCommands::print(const std::string& report, double textHeight, co
         ui_.messageBox(kNoPrinter, "", MessageIcon::Exclamation);
         return;
     }
-    if (const auto refused = refusedPage(*page, openFile)) {
-        ui_.messageBox(*refused, "", MessageIcon::Exclamation);
+    if (Outcome<> allowed = pageAllowed(*page, openFile); !allowed) {
+        ui_.messageBox(allowed.message(), "", MessageIcon::Exclamation);
         return;
     }
     page->setFont("Courier", 10);

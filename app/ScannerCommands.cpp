@@ -88,14 +88,13 @@ HelpText helpText(ScannerHelp item)
 
 } // namespace
 
-bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
-                              std::string& error)
+Outcome<> writeGroupSparingTheScan(const std::string& target, const std::string& sourceName,
+                                   const ProgramState& g)
 {
     if (isTheScan(target, g)) {
-        error = "Cannot save " + target + ": it is the scanned image " + g.gFileName + " itself";
-        return false;
+        return cannotSave(target, "it is the scanned image " + g.gFileName + " itself");
     }
-    return writeGroupFile(target, sourceName, g, error);
+    return writeGroupFile(target, sourceName, g);
 }
 
 bool isTheScan(const std::string& target, const ProgramState& g)
@@ -234,9 +233,8 @@ void ScannerCommands::autoSave()
         !ui_.askYesNo(target + " holds a group that did not come from this scan. Replace it?", "Auto Save")) {
         return;
     }
-    std::string error;
-    if (!writeGroupSparingTheScan(target, g_.gFileName, g_, error)) {
-        ui_.messageBox(error, "", MessageIcon::Exclamation);
+    if (Outcome<> written = writeGroupSparingTheScan(target, g_.gFileName, g_); !written) {
+        ui_.messageBox(written.message(), "", MessageIcon::Exclamation);
     }
 }
 
@@ -258,9 +256,8 @@ void ScannerCommands::saveAs()
     if (!isTheScan(target, g_) && !confirmReplace(ui_, target, "Save As")) {
         return;
     }
-    std::string error;
-    if (!writeGroupSparingTheScan(target, *chosen, g_, error)) {
-        ui_.messageBox(error, "", MessageIcon::Exclamation);
+    if (Outcome<> written = writeGroupSparingTheScan(target, *chosen, g_); !written) {
+        ui_.messageBox(written.message(), "", MessageIcon::Exclamation);
     }
 }
 

@@ -15,8 +15,8 @@ enum class MouseButton;
 // Writes the held shots as a group file, as writeGroupFile does, but never over the
 // scanned image they were measured on (g.gFileName when it names a scan), whatever link
 // leads there: that is refused with an error naming both files.
-bool writeGroupSparingTheScan(const std::string& target, const std::string& sourceName, const ProgramState& g,
-                              std::string& error);
+Outcome<> writeGroupSparingTheScan(const std::string& target, const std::string& sourceName,
+                                   const ProgramState& g);
 // Whether target is the scanned image g.gFileName itself, under any name.
 bool isTheScan(const std::string& target, const ProgramState& g);
 

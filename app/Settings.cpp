@@ -127,9 +127,10 @@ void writeProgramSettings(const ProgramState& g, const WindowValues& main, const
     }
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(g.gSettingsPath).parent_path(), ignored);
-    std::string error;
-    if (!writeSettingsFile(g.gSettingsPath, settingsValuesAtExit(g, main, scanner), homeFolder, error)) {
-        ui.messageBox(error, "", MessageIcon::Exclamation);
+    if (Outcome<> written =
+            writeSettingsFile(g.gSettingsPath, settingsValuesAtExit(g, main, scanner), homeFolder);
+        !written) {
+        ui.messageBox(written.message(), "", MessageIcon::Exclamation);
     }
 }
 
@@ -149,11 +150,15 @@ AppliedPlacement placementFromRecords(const WindowRecords& records, const PixelP
         }
         into = *pixels;
     };
-    apply(records.top, [dpiY](int32_t value) { return wholePixels(value, dpiY); }, result.placement.frameY);
-    apply(records.left, [dpiX](int32_t value) { return wholePixels(value, dpiX); }, result.placement.frameX);
+    apply(
+        records.top, [dpiY](int32_t value) { return wholePixels(value, dpiY); }, result.placement.frameY);
+    apply(
+        records.left, [dpiX](int32_t value) { return wholePixels(value, dpiX); }, result.placement.frameX);
     apply(
         records.height,
-        [&](int32_t value) { return innerPixels(value, dpiY, frame.top + frame.bottom, minimum.innerHeight); },
+        [&](int32_t value) {
+            return innerPixels(value, dpiY, frame.top + frame.bottom, minimum.innerHeight);
+        },
         result.placement.innerHeight);
     apply(
         records.width,

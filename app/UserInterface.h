@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "app/ResultsWindow.h"
+#include "core/Outcome.h"
 #include "view/PrinterPage.h"
 
 namespace quillrow {
+
+// How reading a scan for the Shot Scanner ended, when it did not fail.
+enum class ScanRead { Loaded, Cancelled };
 
 class ScannerCommands;
 
@@ -69,9 +73,9 @@ public:
     virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
 
     // Reads a scanned image for the next Shot Scanner visit and keeps it for that visit.
-    // Nothing when it could be read; else a message naming the file and the reason, or an
-    // empty one when the person cancelled the reading (there is nothing to tell them).
-    virtual std::optional<std::string> loadScan(const std::string& path) = 0;
+    // Fails with a message naming the file and the reason; Cancelled when the person
+    // cancelled the reading (there is nothing to tell them).
+    virtual Outcome<ScanRead> loadScan(const std::string& path) = 0;
     // Shows the Shot Scanner for one visit, blocking every other window, and returns once
     // the visit has ended (Done or the close box). The window reports to commands.
     virtual void visitScanner(ScannerCommands& commands) = 0;

@@ -39,7 +39,8 @@ std::string writeBenchFile(const char* name, const std::string& bytes)
 // Written once, removed at exit with the benchmarks' folder.
 const std::string& letterScanFile()
 {
-    static const std::string path = writeBenchFile("letter-600dpi.bmp", quillrow::testkit::letterScan600dpi());
+    static const std::string path =
+        writeBenchFile("letter-600dpi.bmp", quillrow::testkit::letterScan600dpi());
     return path;
 }
 
@@ -83,12 +84,12 @@ void BM_OpenLetterScanAgainstRead(benchmark::State& state)
             break;
         }
         const double read = threadCpuSeconds();
-        quillrow::LoadedScan scan = quillrow::loadScan(path);
-        if (scan.image.isNull()) {
-            state.SkipWithError(scan.error.c_str());
+        quillrow::Outcome<quillrow::LoadedScan> scan = quillrow::loadScan(path);
+        if (!scan) {
+            state.SkipWithError(scan.message().c_str());
             break;
         }
-        surface.setImage(std::move(scan.image));
+        surface.setImage(std::move(scan->image));
         const QPixmap painted = surface.grab();
         benchmark::DoNotOptimize(painted.cacheKey());
         surface.setImage(QImage()); // a visit ends with the image let go
@@ -145,10 +146,12 @@ void measureOpen(benchmark::State& state, const std::string& label, const std::s
 void BM_ScanOpenPeakMemory(benchmark::State& state)
 {
     const std::string png = writeBenchFile("photo.png", encoded(photoLike(4000, 3000), "png"));
-    const std::string phone =
-        writeBenchFile("phone.jpg", quillrow::testkit::withOrientation(encoded(photoLike(4032, 3024), "jpeg"), 6));
-    const std::string tinyJpeg = writeBenchFile("tiny.jpg", quillrow::testkit::tinyHugeJpeg(16000, 16000, true));
-    const std::string baseline = writeBenchFile("baseline.jpg", quillrow::testkit::tinyHugeJpeg(16000, 16000, false));
+    const std::string phone = writeBenchFile(
+        "phone.jpg", quillrow::testkit::withOrientation(encoded(photoLike(4032, 3024), "jpeg"), 6));
+    const std::string tinyJpeg =
+        writeBenchFile("tiny.jpg", quillrow::testkit::tinyHugeJpeg(16000, 16000, true));
+    const std::string baseline =
+        writeBenchFile("baseline.jpg", quillrow::testkit::tinyHugeJpeg(16000, 16000, false));
     const std::string tiff = writeBenchFile("huge.tif", quillrow::testkit::hugeDeflatedTiff(16000, 16000));
     for (auto _ : state) {
         measureOpen(state, "letter", letterScanFile());

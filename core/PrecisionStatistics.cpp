@@ -212,7 +212,7 @@ double milliradians(double length, double distance)
     return angleRadians(length, distance) * 1000;
 }
 
-ShootingDistance parseShootingDistance(std::string_view text, bool inches)
+Outcome<double> parseShootingDistance(std::string_view text, bool inches)
 {
     const std::string shown(text);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
@@ -222,7 +222,7 @@ ShootingDistance parseShootingDistance(std::string_view text, bool inches)
         text.remove_prefix(1);
     }
     if (text.empty()) {
-        return {0, "No distance given: give it as 100yd, 100m or 300ft"};
+        return Failure{"No distance given: give it as 100yd, 100m or 300ft"};
     }
     std::size_t unitStart = text.size();
     while (unitStart > 0 && std::isalpha(static_cast<unsigned char>(text[unitStart - 1])) != 0) {
@@ -238,7 +238,7 @@ ShootingDistance parseShootingDistance(std::string_view text, bool inches)
 
     const ParsedNumber parsed = parseEnteredNumber(number);
     if (parsed.status == ParsedNumber::Status::NotANumber) {
-        return {0, distanceProblem(shown, "is not a number: give it as 100yd, 100m or 300ft")};
+        return Failure{distanceProblem(shown, "is not a number: give it as 100yd, 100m or 300ft")};
     }
     // Inches or centimetres in one of each, and the least distance in the unit typed: no
     // shot is measured from closer than a metre or a yard, and angles from a few
@@ -259,19 +259,19 @@ ShootingDistance parseShootingDistance(std::string_view text, bool inches)
         least = 3;
         leastText = "must be at least 1 yd (3 ft)";
     } else {
-        return {0, distanceProblem(shown, "has an unknown unit: give it as 100yd, 100m or 300ft")};
+        return Failure{distanceProblem(shown, "has an unknown unit: give it as 100yd, 100m or 300ft")};
     }
     const double distance = parsed.value * perUnit;
     if (parsed.status == ParsedNumber::Status::OutOfRange || !std::isfinite(distance)) {
-        return {0, distanceProblem(shown, "is out of range")};
+        return Failure{distanceProblem(shown, "is out of range")};
     }
     if (!(parsed.value > 0)) {
-        return {0, distanceProblem(shown, "must be more than zero")};
+        return Failure{distanceProblem(shown, "must be more than zero")};
     }
     if (parsed.value < least) {
-        return {0, distanceProblem(shown, leastText)};
+        return Failure{distanceProblem(shown, leastText)};
     }
-    return {distance, ""};
+    return distance;
 }
 
 } // namespace quillrow

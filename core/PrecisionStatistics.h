@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Outcome.h"
 #include "core/ShotPoint.h"
 
 namespace quillrow {
@@ -58,13 +59,9 @@ double milliradians(double length, double distance);
 // A shooting distance as typed: a number (as parseEnteredNumber reads it: "1,5" is 1.5,
 // "1e3" 1000, "1,200" no number) then "m", "yd" or "ft", or a bare number, taken in yards
 // when the group is in inches and in metres when in centimetres. The distance in the
-// group's unit (inches or centimetres), or a message saying what is wrong: missing, not a
-// number, an unknown unit, zero or negative, less than 1 m (metres) or 1 yd (yards, feet),
-// or out of range. The message quotes the text, shortened to its start when long.
-struct ShootingDistance {
-    double inGroupUnit = 0;
-    std::string error;
-};
-ShootingDistance parseShootingDistance(std::string_view text, bool inches);
+// group's unit (inches or centimetres); fails with a message saying what is wrong: missing,
+// not a number, an unknown unit, zero or negative, less than 1 m (metres) or 1 yd (yards,
+// feet), or out of range. The message quotes the text, shortened to its start when long.
+Outcome<double> parseShootingDistance(std::string_view text, bool inches);
 
 } // namespace quillrow

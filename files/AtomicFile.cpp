@@ -16,16 +16,6 @@ namespace quillrow {
 
 namespace {
 
-std::string failure(const char* what, const std::string& path, const std::string& reason)
-{
-    return std::string(what) + " " + path + ": " + reason;
-}
-
-std::string failure(const char* what, const std::string& path, int errorNumber)
-{
-    return failure(what, path, systemReason(errorNumber));
-}
-
 // The folder that holds path, as the file system sees it: only '/' separates folders here.
 std::string containingFolder(const std::string& path)
 {
@@ -143,43 +133,37 @@ std::string replaceRefusal(const std::string& target, const struct stat* existin
 
 } // namespace
 
-bool replaceFile(const std::string& path, const std::string& data, std::string& error, LinksAtPath links)
+Outcome<> replaceFile(const std::string& path, const std::string& data, LinksAtPath links)
 {
     std::string target;
     int linkProblem = 0;
     std::string foreignLink;
     if (!resolveTarget(path, target, linkProblem, foreignLink)) {
-        error = failure("Cannot save", path, linkProblem);
-        return false;
+        return cannotSave(path, systemReason(linkProblem));
     }
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
     if (links == LinksAtPath::FollowOwnOnly && target != path) {
         if (!foreignLink.empty()) {
-            error =
-                failure("Cannot save", path,
-                        "the symbolic link " + foreignLink +
-                            " belongs to another user; it and the file it leads to were left as they are");
-            return false;
+            return cannotSave(
+                path, "the symbolic link " + foreignLink +
+                          " belongs to another user; it and the file it leads to were left as they are");
         }
         if (replacing && existing.st_uid != ::geteuid()) {
-            error = failure("Cannot save", path,
-                            "it is a symbolic link to " + target +
-                                ", a file of another user; the link and the file were left as they are");
-            return false;
+            return cannotSave(path,
+                              "it is a symbolic link to " + target +
+                                  ", a file of another user; the link and the file were left as they are");
         }
     }
     const std::string refusal = replaceRefusal(target, replacing ? &existing : nullptr);
     if (!refusal.empty()) {
-        error = failure("Cannot save", path, refusal);
-        return false;
+        return cannotSave(path, refusal);
     }
 
     std::string temporary = containingFolder(target) + "/.quillrow-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        error = failure("Cannot save", path, errno);
-        return false;
+        return cannotSave(path, systemReason(errno));
     }
 
     int problem = writeAll(fd, data);
@@ -204,8 +188,7 @@ bool replaceFile(const std::string& path, const std::string& data, std::string& 
     }
     if (problem != 0) {
         ::unlink(temporary.c_str());
-        error = failure("Cannot save", path, problem);
-        return false;
+        return cannotSave(path, systemReason(problem));
     }
 
     // Make the rename itself durable; the new file is complete either way.
@@ -214,18 +197,17 @@ bool replaceFile(const std::string& path, const std::string& data, std::string& 
         ::fsync(folder);
         ::close(folder);
     }
-    return true;
+    return {};
 }
 
-bool appendToFile(const std::string& path, const std::string& data, std::string& error)
+Outcome<> appendToFile(const std::string& path, const std::string& data)
 {
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
     const bool readOnly =
         existed ? S_ISREG(before.st_mode) && !hasWriteBit(before.st_mode) : inReadOnlyFolder(path);
     if (readOnly) {
-        error = failure("Cannot append to", path, EACCES);
-        return false;
+        return cannotAppendTo(path, systemReason(EACCES));
     }
 
     // Only a file made by this call may be removed again: O_EXCL makes sure that it is
@@ -239,8 +221,7 @@ bool appendToFile(const std::string& path, const std::string& data, std::string&
         fd = openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666, reason);
     }
     if (fd < 0) {
-        error = failure("Cannot append to", path, reason);
-        return false;
+        return cannotAppendTo(path, reason);
     }
     struct stat opened {};
     const off_t size = ::fstat(fd, &opened) == 0 ? opened.st_size : 0;
@@ -261,10 +242,9 @@ bool appendToFile(const std::string& path, const std::string& data, std::string&
         problem = errno;
     }
     if (problem != 0) {
-        error = failure("Cannot append to", path, problem);
-        return false;
+        return cannotAppendTo(path, systemReason(problem));
     }
-    return true;
+    return {};
 }
 
 } // namespace quillrow

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/Outcome.h"
+
 namespace quillrow {
 
 // How replaceFile treats a symbolic link at the path it writes.
@@ -19,15 +21,15 @@ enum class LinksAtPath {
 // complete and flushed, so a failed write leaves the old file as it was. Refuses a path
 // that is a folder, a FIFO or a device, and a file or folder without any write bit
 // (whoever runs the program); with LinksAtPath::FollowOwnOnly, a link of another user or
-// one that leads to another user's file, leaving both as they are. On failure returns
-// false and sets error to "Cannot save <path>: <reason>".
-bool replaceFile(const std::string& path, const std::string& data, std::string& error,
-                 LinksAtPath links = LinksAtPath::Follow);
+// one that leads to another user's file, leaving both as they are. Fails with
+// "Cannot save <path>: <reason>".
+Outcome<> replaceFile(const std::string& path, const std::string& data,
+                      LinksAtPath links = LinksAtPath::Follow);
 
 // Appends data to path, creating it when missing, without blocking on a FIFO. Refuses
 // what is not a regular file and read-only files as replaceFile does. When the write
 // fails part way the file is cut back to what it held (a file it created is removed).
-// On failure returns false and sets error to "Cannot append to <path>: <reason>".
-bool appendToFile(const std::string& path, const std::string& data, std::string& error);
+// Fails with "Cannot append to <path>: <reason>".
+Outcome<> appendToFile(const std::string& path, const std::string& data);
 
 } // namespace quillrow

@@ -149,12 +149,12 @@ std::string quotedField(std::string_view field)
     return text;
 }
 
-std::string lineError(const std::string& path, long lineNumber, const std::string& what)
+Failure lineError(const std::string& path, long lineNumber, const std::string& what)
 {
-    return "Cannot read " + path + ": line " + std::to_string(lineNumber) + " " + what + ".";
+    return cannotRead(path, "line " + std::to_string(lineNumber) + " " + what + ".");
 }
 
-std::string fieldError(const std::string& path, long lineNumber, std::string_view field, FieldProblem problem)
+Failure fieldError(const std::string& path, long lineNumber, std::string_view field, FieldProblem problem)
 {
     std::string what = "holds " + quotedField(field) + ", which is ";
     switch (problem) {
@@ -173,7 +173,7 @@ std::string fieldError(const std::string& path, long lineNumber, std::string_vie
     return lineError(path, lineNumber, what);
 }
 
-std::string tooLong(const std::string& path, long lineNumber)
+Failure tooLong(const std::string& path, long lineNumber)
 {
     return lineError(path, lineNumber, "is longer than " + std::to_string(kMaxLineLength) + " characters");
 }
@@ -211,9 +211,9 @@ int countShotsBeyond(LineReader& reader, std::string& line)
 
 } // namespace
 
-GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::string& header)
+GroupReadSummary readGroupFile(const std::string& path, ProgramState& g, std::string& header)
 {
-    GroupReadResult result;
+    GroupReadSummary result;
     if (g.gShotCount < 0 || g.gShotCount > kMaxShots) {
         g.gShotCount = g.gShotCount < 0 ? 0 : kMaxShots;
     }
@@ -222,8 +222,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
     off_t size = 0;
     const int fd = openRegularFile(path, O_RDONLY, 0, reason, nullptr, &size);
     if (fd < 0) {
-        result.failed = true;
-        result.message = "Cannot open " + path + ": " + reason;
+        result.outcome = cannotOpen(path, reason);
         g.gKeptCount = g.gShotCount;
         return result;
     }
@@ -269,8 +268,7 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
             continue;
         }
         if (pending == Pending::Single) {
-            result.failed = true;
-            result.message = lineError(path, pendingLine, "is not a pair of numbers \"X, Y\"");
+            result.outcome = lineError(path, pendingLine, "is not a pair of numbers \"X, Y\"");
             break;
         }
         if (pending == Pending::OpenPair) {
@@ -279,19 +277,17 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
                 pending = Pending::None;
                 continue;
             }
-            result.failed = true;
             if (shot.kind == ShotLine::Kind::BadField ||
                 (shot.kind == ShotLine::Kind::NotPair && !shot.badField.empty())) {
-                result.message = fieldError(path, lineNumber, shot.badField, shot.problem);
+                result.outcome = fieldError(path, lineNumber, shot.badField, shot.problem);
             } else {
-                result.message =
+                result.outcome =
                     lineError(path, lineNumber,
                               "should hold only the Y of the shot on line " + std::to_string(pendingLine));
             }
             break;
         }
         if (g.gShotCount >= kMaxShots) {
-            result.message = kShotLimitMessage;
             beyond = countShotsBeyond(reader, line);
             result.cutAtLimit = true;
             break;
@@ -307,22 +303,19 @@ GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::str
             pendingLine = lineNumber;
             continue;
         case ShotLine::Kind::BadField:
-            result.message = fieldError(path, lineNumber, shot.badField, shot.problem);
+            result.outcome = fieldError(path, lineNumber, shot.badField, shot.problem);
             break;
         case ShotLine::Kind::NotPair:
         case ShotLine::Kind::Blank:
-            result.message = lineError(path, lineNumber, "is not a pair of numbers \"X, Y\"");
+            result.outcome = lineError(path, lineNumber, "is not a pair of numbers \"X, Y\"");
             break;
         }
-        result.failed = true;
         break;
     }
     if (status == LineReader::Status::TooLong) {
-        result.failed = true;
-        result.message = tooLong(path, lineNumber);
+        result.outcome = tooLong(path, lineNumber);
     } else if (status == LineReader::Status::Error) {
-        result.failed = true;
-        result.message = "Cannot read " + path + ": " + systemReason(reader.error());
+        result.outcome = cannotRead(path, systemReason(reader.error()));
     }
     g.gKeptCount = g.gShotCount;
     result.shotsInFile = g.gShotCount - startCount + beyond;
@@ -387,10 +380,9 @@ std::optional<std::string> readGroupHeader(const std::string& path)
     return std::nullopt;
 }
 
-bool writeGroupFile(const std::string& path, const std::string& sourceName, const ProgramState& g,
-                    std::string& error)
+Outcome<> writeGroupFile(const std::string& path, const std::string& sourceName, const ProgramState& g)
 {
-    return replaceFile(path, groupFileText(g, sourceName), error);
+    return replaceFile(path, groupFileText(g, sourceName));
 }
 
 } // namespace quillrow

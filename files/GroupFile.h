@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Outcome.h"
 #include "core/ShotGroupState.h"
 
 namespace quillrow {
@@ -15,13 +16,14 @@ inline constexpr const char* kShotLimitMessage =
 // such as a disk image) is refused before it fills the memory.
 inline constexpr size_t kMaxLineLength = 65536;
 
-struct GroupReadResult {
-    // True when reading ended in an error other than the end of the file.
-    bool failed = false;
-    // True when reading stopped at the 32-shot limit with more shots in the file.
+// What reading a group file came to. The shots read before an error stay held, so a
+// failed read still says how many the file holds.
+struct GroupReadSummary {
+    // Fails when reading ended in an error other than the end of the file.
+    Outcome<> outcome;
+    // True when reading stopped at the 32-shot limit with more shots in the file: a read
+    // that succeeded, to be shown with kShotLimitMessage.
     bool cutAtLimit = false;
-    // The one message the reader asks to show (exclamation icon), if any.
-    std::optional<std::string> message;
     // The shots the file holds: those read, and beyond the 32 held those that follow as
     // far as they read as shots.
     int shotsInFile = 0;
@@ -35,7 +37,7 @@ struct GroupReadResult {
 // Refuses at once what is not a regular file (a FIFO, a device). On an error the shots
 // read before it stay held. Always leaves gKeptCount equal to gShotCount. Header bytes
 // are kept unchanged.
-GroupReadResult readGroupFile(const std::string& path, ProgramState& g, std::string& header);
+GroupReadSummary readGroupFile(const std::string& path, ProgramState& g, std::string& header);
 
 // One shot line: X in "#0.000", ',', spaces so that Y starts at the 10th character, Y,
 // CR LF. When X and the comma take 10 characters or more, Y goes on a line of its own
@@ -55,8 +57,7 @@ std::string groupFileText(const ProgramState& g, const std::string& sourceName);
 std::optional<std::string> readGroupHeader(const std::string& path);
 
 // Writes the group file, replacing path only once the new file is complete.
-// On failure returns false and sets error to a sentence naming the file and the reason.
-bool writeGroupFile(const std::string& path, const std::string& sourceName, const ProgramState& g,
-                    std::string& error);
+// Fails with a sentence naming the file and the reason.
+Outcome<> writeGroupFile(const std::string& path, const std::string& sourceName, const ProgramState& g);
 
 } // namespace quillrow

@@ -247,12 +247,12 @@ std::string settingsFileText(const SettingsValues& values, const std::string& ho
     return text;
 }
 
-bool writeSettingsFile(const std::string& path, const SettingsValues& values, const std::string& homeFolder,
-                       std::string& error)
+Outcome<> writeSettingsFile(const std::string& path, const SettingsValues& values,
+                            const std::string& homeFolder)
 {
     // Written at every exit without asking anyone: never through a link into another
     // user's files.
-    return replaceFile(path, settingsFileText(values, homeFolder), error, LinksAtPath::FollowOwnOnly);
+    return replaceFile(path, settingsFileText(values, homeFolder), LinksAtPath::FollowOwnOnly);
 }
 
 std::string settingsLocation(const std::string& programFolder, const std::optional<FolderOwnership>& folder,

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/Outcome.h"
+
 namespace quillrow {
 
 // The settings file's name, in the folder settingsLocation chooses.
@@ -83,10 +85,10 @@ std::string settingsFileText(const SettingsValues& values, const std::string& ho
 
 // Writes the file through replaceFile: the old file is replaced only once the new one is
 // complete. Through a symbolic link only when the link and the file it leads to belong to
-// the user who runs the program (LinksAtPath::FollowOwnOnly). On failure returns false and
-// sets error to "Cannot save <path>: <reason>".
-bool writeSettingsFile(const std::string& path, const SettingsValues& values, const std::string& homeFolder,
-                       std::string& error);
+// the user who runs the program (LinksAtPath::FollowOwnOnly). Fails with
+// "Cannot save <path>: <reason>".
+Outcome<> writeSettingsFile(const std::string& path, const SettingsValues& values,
+                            const std::string& homeFolder);
 
 // What the system says about the program's folder.
 struct FolderOwnership {

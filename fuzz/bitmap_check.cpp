@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     quillrow::BitmapInfo info;
-    const auto refused = quillrow::checkBitmap(bytes, info);
-    if (refused) {
-        require(!refused->empty());
+    const quillrow::Outcome<> checked = quillrow::checkBitmap(bytes, info);
+    if (!checked) {
+        require(!checked.message().empty());
         return 0;
     }
     require(size >= 2 && data[0] == 'B' && data[1] == 'M');

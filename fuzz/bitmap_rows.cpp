@@ -19,18 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view head = bytes.substr(0, quillrow::kBitmapHeadBytes);
 
     quillrow::BitmapInfo fromHead;
-    const auto headProblem = quillrow::checkBitmapHead(head, size, fromHead);
+    const quillrow::Outcome<> headChecked = quillrow::checkBitmapHead(head, size, fromHead);
     quillrow::BitmapInfo fromWhole;
-    const auto wholeProblem = quillrow::checkBitmap(bytes, fromWhole);
-    if (headProblem) {
+    const quillrow::Outcome<> wholeChecked = quillrow::checkBitmap(bytes, fromWhole);
+    if (!headChecked) {
         // The loader refuses with the head's reason: it must be the whole check's.
-        require(wholeProblem && *wholeProblem == *headProblem);
+        require(!wholeChecked && wholeChecked.message() == headChecked.message());
         return 0;
     }
     if (!quillrow::bitmapHeadIsWholeCheck(fromHead)) {
         return 0; // the loader checks the whole file then
     }
-    require(!wholeProblem);
+    require(wholeChecked.ok());
     if (!quillrow::isPlainRgbBitmap(fromHead)) {
         return 0;
     }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         g.gShotCount = static_cast<std::int16_t>(held);
         std::string header = "stale";
-        const quillrow::GroupReadResult result = quillrow::readGroupFile(path, g, header);
+        const quillrow::GroupReadSummary result = quillrow::readGroupFile(path, g, header);
 
         require(g.gShotCount >= held && g.gShotCount <= quillrow::kMaxShots);
         int kept = 0;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++kept;
         }
         require(g.gKeptCount == kept);
-        require(!result.failed || result.message.has_value());
+        require(result.outcome || !result.outcome.message().empty());
         require(header.size() <= quillrow::kMaxLineLength);
         require(header.find_first_of("\r\n") == std::string::npos);
         require(size != 0 || header.empty());

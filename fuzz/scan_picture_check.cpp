@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quillrow::ScanBytesInFile file(fd, size);
     const std::size_t block = 1 + (size > 0 ? data[size - 1] % 23 : 0);
 
-    const auto png = quillrow::checkPng(bytes);
-    require(quillrow::checkPng(file, block) == png);
-    if (png) {
-        require(!png->empty());
+    const quillrow::Outcome<> png = quillrow::checkPng(bytes);
+    const quillrow::Outcome<> pngInBlocks = quillrow::checkPng(file, block);
+    require(pngInBlocks.ok() == png.ok() && pngInBlocks.message() == png.message());
+    if (!png) {
+        require(!png.message().empty());
     } else {
         require(content == quillrow::ScanContent::Png);
         // Signature, header chunk, end chunk at the least; and the end chunk is there.
@@ -38,14 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Whatever stops before the first "IEND" stops before the end chunk.
         const std::size_t end = bytes.find("IEND");
         require(end != std::string_view::npos);
-        require(quillrow::checkPng(bytes.substr(0, end)).has_value());
+        require(!quillrow::checkPng(bytes.substr(0, end)));
     }
 
     quillrow::JpegLayout layout;
-    const auto jpeg = quillrow::checkJpeg(bytes);
-    require(quillrow::checkJpeg(file, &layout, block) == jpeg);
-    if (jpeg) {
-        require(!jpeg->empty());
+    const quillrow::Outcome<> jpeg = quillrow::checkJpeg(bytes);
+    const quillrow::Outcome<> jpegInBlocks = quillrow::checkJpeg(file, &layout, block);
+    require(jpegInBlocks.ok() == jpeg.ok() && jpegInBlocks.message() == jpeg.message());
+    if (!jpeg) {
+        require(!jpeg.message().empty());
     } else {
         require(size >= 4 && data[0] == 0xFF && data[1] == 0xD8);
         require(layout.width > 0 && layout.height > 0 && layout.components > 0);
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Whatever stops before the first end mark's bytes stops before the end mark.
         const std::size_t end = bytes.find("\xff\xd9");
         require(end != std::string_view::npos);
-        require(quillrow::checkJpeg(bytes.substr(0, end)).has_value());
+        require(!quillrow::checkJpeg(bytes.substr(0, end)));
     }
 
     if (content == quillrow::ScanContent::Tiff) {

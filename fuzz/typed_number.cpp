@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(entered.status != quillrow::ParsedNumber::Status::Ok || entered.length == size);
 
     for (const bool inches : {true, false}) {
-        const quillrow::ShootingDistance distance = quillrow::parseShootingDistance(text, inches);
-        if (distance.error.empty()) {
+        const quillrow::Outcome<double> distance = quillrow::parseShootingDistance(text, inches);
+        if (distance) {
             // A yard is the least: 36 inches, 91.44 centimetres.
-            require(std::isfinite(distance.inGroupUnit) && distance.inGroupUnit >= (inches ? 36 : 91.44) - 1e-9);
+            require(std::isfinite(*distance) && *distance >= (inches ? 36 : 91.44) - 1e-9);
         } else {
-            require(distance.inGroupUnit == 0 && distance.error.size() < 200);
+            require(!distance.message().empty() && distance.message().size() < 200);
         }
     }
 

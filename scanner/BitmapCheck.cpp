@@ -70,7 +70,7 @@ std::string compressionName(std::uint32_t compression, int headerSize)
 
 // A colour mask must be one run of at most 8 bits inside the pixel, apart from the other
 // masks. Qt's reader gets the colours of wider channels wrong.
-std::optional<std::string> checkMasks(const std::uint32_t (&masks)[4], int bitsPerPixel)
+Outcome<> checkMasks(const std::uint32_t (&masks)[4], int bitsPerPixel)
 {
     static const char* const names[4] = {"red", "green", "blue", "alpha"};
     const std::uint64_t inPixel = (std::uint64_t{1} << bitsPerPixel) - 1;
@@ -81,25 +81,28 @@ std::optional<std::string> checkMasks(const std::uint32_t (&masks)[4], int bitsP
             if (i == 3) {
                 continue; // no alpha
             }
-            return std::string("the ") + names[i] + " colour mask is empty";
+            return Failure{std::string("the ") + names[i] + " colour mask is empty"};
         }
         const std::uint32_t run = mask >> std::countr_zero(mask);
         if ((run & (run + 1)) != 0) {
-            return std::string("the ") + names[i] + " colour mask " + hex(mask) + " is not one run of bits";
+            return Failure{std::string("the ") + names[i] + " colour mask " + hex(mask) +
+                           " is not one run of bits"};
         }
         if (std::popcount(run) > 8) {
-            return std::string("the ") + names[i] + " colour mask " + hex(mask) + " is wider than 8 bits";
+            return Failure{std::string("the ") + names[i] + " colour mask " + hex(mask) +
+                           " is wider than 8 bits"};
         }
         if (mask > inPixel) {
-            return std::string("the ") + names[i] + " colour mask " + hex(mask) +
-                   " lies outside a pixel of " + std::to_string(bitsPerPixel) + " bits";
+            return Failure{std::string("the ") + names[i] + " colour mask " + hex(mask) +
+                           " lies outside a pixel of " + std::to_string(bitsPerPixel) + " bits"};
         }
         if ((mask & seen) != 0) {
-            return std::string("the ") + names[i] + " colour mask " + hex(mask) + " overlaps another";
+            return Failure{std::string("the ") + names[i] + " colour mask " + hex(mask) +
+                           " overlaps another"};
         }
         seen |= mask;
     }
-    return std::nullopt;
+    return {};
 }
 
 std::string badIndex(int x, int y, unsigned index, int colours)
@@ -110,13 +113,13 @@ std::string badIndex(int x, int y, unsigned index, int colours)
 
 // Uncompressed rows of 1, 4 or 8 bits per pixel, the stored rows from firstRow on that
 // pixels holds: every index within the palette.
-std::optional<std::string> checkIndexes(std::string_view pixels, const BitmapInfo& info, std::size_t rowBytes,
-                                        int firstRow = 0)
+Outcome<> checkIndexes(std::string_view pixels, const BitmapInfo& info, std::size_t rowBytes,
+                       int firstRow = 0)
 {
     const int bits = info.bitsPerPixel;
     const unsigned colours = static_cast<unsigned>(info.paletteColours);
     if (colours >= (1u << bits)) {
-        return std::nullopt;
+        return {};
     }
     const unsigned mask = (1u << bits) - 1;
     const int lastRow = std::min<int>(info.height, firstRow + static_cast<int>(pixels.size() / rowBytes));
@@ -129,16 +132,16 @@ std::optional<std::string> checkIndexes(std::string_view pixels, const BitmapInf
             const unsigned index = (byte >> (8 - bits - static_cast<int>(bit % 8))) & mask;
             if (index >= colours) {
                 const int y = info.topDown ? row : info.height - 1 - row;
-                return badIndex(x, y, index, info.paletteColours);
+                return Failure{badIndex(x, y, index, info.paletteColours)};
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // RLE8 or RLE4 data, bottom row first: every run inside the picture, every index within
 // the palette, and an end-of-bitmap mark before the data ends.
-std::optional<std::string> checkRle(std::string_view data, const BitmapInfo& info)
+Outcome<> checkRle(std::string_view data, const BitmapInfo& info)
 {
     const bool four = info.compression == BitmapCompression::Rle4;
     const unsigned colours = static_cast<unsigned>(info.paletteColours);
@@ -146,35 +149,37 @@ std::optional<std::string> checkRle(std::string_view data, const BitmapInfo& inf
     std::size_t at = 0;
     long x = 0;
     long row = 0; // from the bottom
-    auto place = [&](long count) -> std::optional<std::string> {
+    auto place = [&](long count) -> Outcome<> {
         if (row >= info.height) {
-            return "the RLE data draws above the top of the picture";
+            return Failure{"the RLE data draws above the top of the picture"};
         }
         if (x + count > info.width) {
-            return "the RLE data draws past the right edge of row " + std::to_string(info.height - 1 - row);
+            return Failure{"the RLE data draws past the right edge of row " +
+                           std::to_string(info.height - 1 - row)};
         }
-        return std::nullopt;
+        return {};
     };
-    auto index = [&](unsigned value, long offset) -> std::optional<std::string> {
+    auto index = [&](unsigned value, long offset) -> Outcome<> {
         if (value >= colours) {
-            return badIndex(static_cast<int>(x + offset), static_cast<int>(info.height - 1 - row), value,
-                            info.paletteColours);
+            return Failure{badIndex(static_cast<int>(x + offset), static_cast<int>(info.height - 1 - row),
+                                    value, info.paletteColours)};
         }
-        return std::nullopt;
+        return {};
     };
     for (;;) {
         if (data.size() - at < 2) {
-            return ended;
+            return Failure{ended};
         }
         const unsigned first = static_cast<unsigned char>(data[at]);
         const unsigned second = static_cast<unsigned char>(data[at + 1]);
         at += 2;
         if (first > 0) { // a run of one index, or of two alternating ones
-            if (auto problem = place(first)) {
+            if (Outcome<> problem = place(first); !problem) {
                 return problem;
             }
             for (long i = 0; i < (four ? std::min<long>(first, 2) : 1); ++i) {
-                if (auto problem = index(four ? (i == 0 ? second >> 4 : second & 15) : second, i)) {
+                if (Outcome<> problem = index(four ? (i == 0 ? second >> 4 : second & 15) : second, i);
+                    !problem) {
                     return problem;
                 }
             }
@@ -183,28 +188,29 @@ std::optional<std::string> checkRle(std::string_view data, const BitmapInfo& inf
             x = 0;
             ++row;
         } else if (second == 1) { // end of bitmap
-            return std::nullopt;
+            return {};
         } else if (second == 2) { // move right and up
             if (data.size() - at < 2) {
-                return ended;
+                return Failure{ended};
             }
             x += static_cast<unsigned char>(data[at]);
             row += static_cast<unsigned char>(data[at + 1]);
             at += 2;
             if (x > info.width || row > info.height) {
-                return "the RLE data moves outside the picture";
+                return Failure{"the RLE data moves outside the picture"};
             }
         } else { // literal indexes, padded to a whole number of 16-bit words
             const std::size_t bytes = four ? (second + 1) / 2 : second;
             if (data.size() - at < bytes + bytes % 2) {
-                return ended;
+                return Failure{ended};
             }
-            if (auto problem = place(second)) {
+            if (Outcome<> problem = place(second); !problem) {
                 return problem;
             }
             for (unsigned i = 0; i < second; ++i) {
                 const unsigned byte = static_cast<unsigned char>(data[at + (four ? i / 2 : i)]);
-                if (auto problem = index(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte, i)) {
+                if (Outcome<> problem = index(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte, i);
+                    !problem) {
                     return problem;
                 }
             }
@@ -216,41 +222,41 @@ std::optional<std::string> checkRle(std::string_view data, const BitmapInfo& inf
 
 } // namespace
 
-std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t fileSize, BitmapInfo& info)
+Outcome<> checkBitmapHead(std::string_view head, std::uint64_t fileSize, BitmapInfo& info)
 {
     // The head holds the whole file or at least kBitmapHeadBytes of it, and every field
     // read below lies within that many bytes once the size checks have passed.
     if (head.size() < kBitmapHeadBytes && head.size() != fileSize) {
-        return cutShort(std::min<std::uint64_t>(kBitmapHeadBytes, fileSize), head.size());
+        return Failure{cutShort(std::min<std::uint64_t>(kBitmapHeadBytes, fileSize), head.size())};
     }
     const std::string_view bytes = head;
     const std::uint64_t size = fileSize;
     if (size == 0) {
-        return "the file is empty";
+        return Failure{"the file is empty"};
     }
     if (size < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
-        return "not a Windows bitmap (it does not start with \"BM\")";
+        return Failure{"not a Windows bitmap (it does not start with \"BM\")"};
     }
     if (size < kFileHeaderSize + 4) {
-        return cutShort(kFileHeaderSize + 4, size);
+        return Failure{cutShort(kFileHeaderSize + 4, size)};
     }
     const std::uint32_t declaredSize = u32(bytes, 2);
     const std::uint32_t pixelOffset = u32(bytes, 10);
     const std::uint32_t headerSize = u32(bytes, 14);
     if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
         headerSize != 108 && headerSize != 124) {
-        return "unknown bitmap header size " + std::to_string(headerSize);
+        return Failure{"unknown bitmap header size " + std::to_string(headerSize)};
     }
     if (headerSize == 52 || headerSize == 56) {
         // Qt's reader refuses these, whatever follows them.
-        return "bitmaps with a " + std::to_string(headerSize) + "-byte header are not supported";
+        return Failure{"bitmaps with a " + std::to_string(headerSize) + "-byte header are not supported"};
     }
     if (size < kFileHeaderSize + headerSize) {
-        return cutShort(kFileHeaderSize + headerSize, size);
+        return Failure{cutShort(kFileHeaderSize + headerSize, size)};
     }
     // Some writers put too small a file size here; too large a one means bytes are missing.
     if (declaredSize > size) {
-        return cutShort(declaredSize, size);
+        return Failure{cutShort(declaredSize, size)};
     }
 
     BitmapInfo found;
@@ -267,48 +273,49 @@ std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t 
     const std::uint32_t coloursUsed = core ? 0 : u32(bytes, 46);
 
     if (width <= 0) {
-        return "the width " + std::to_string(width) + " is not a positive number of pixels";
+        return Failure{"the width " + std::to_string(width) + " is not a positive number of pixels"};
     }
     if (height == 0) {
-        return "the height is 0 pixels";
+        return Failure{"the height is 0 pixels"};
     }
     found.topDown = height < 0;
     height = height < 0 ? -height : height;
     if (width > kMaxBitmapSide || height > kMaxBitmapSide) {
-        return "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels is larger than " + std::to_string(kMaxBitmapSide) + " pixels a side";
+        return Failure{"the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels is larger than " + std::to_string(kMaxBitmapSide) + " pixels a side"};
     }
     if (static_cast<std::uint64_t>(width * height) * 4 > kMaxBitmapBytes) {
-        return "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels needs more than " + std::to_string(kMaxBitmapBytes >> 20) + " MB";
+        return Failure{"the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels needs more than " + std::to_string(kMaxBitmapBytes >> 20) + " MB"};
     }
     found.width = static_cast<int>(width);
     found.height = static_cast<int>(height);
     if (planes != 1) {
-        return "the bitmap has " + std::to_string(planes) + " colour planes instead of 1";
+        return Failure{"the bitmap has " + std::to_string(planes) + " colour planes instead of 1"};
     }
     if (compression > 3 || (compression == 3 && headerSize == 64)) {
-        return "unsupported compression: " + compressionName(compression, found.headerSize);
+        return Failure{"unsupported compression: " + compressionName(compression, found.headerSize)};
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-        return "unsupported colour depth of " + std::to_string(bits) + " bits per pixel";
+        return Failure{"unsupported colour depth of " + std::to_string(bits) + " bits per pixel"};
     }
     found.bitsPerPixel = static_cast<int>(bits);
     const bool fits = compression == 0 || (compression == 1 && bits == 8) ||
                       (compression == 2 && bits == 4) || (compression == 3 && (bits == 16 || bits == 32));
     if (!fits) {
-        return compressionName(compression, found.headerSize) + " compression does not go with " +
-               std::to_string(bits) + " bits per pixel";
+        return Failure{compressionName(compression, found.headerSize) + " compression does not go with " +
+                       std::to_string(bits) + " bits per pixel"};
     }
     found.compression = static_cast<BitmapCompression>(compression);
     const bool rle = compression == 1 || compression == 2;
     if (rle && found.topDown) {
-        return "an RLE-compressed bitmap cannot be stored top row first";
+        return Failure{"an RLE-compressed bitmap cannot be stored top row first"};
     }
     // Pixels per metre from 1 to 100000 dots per inch.
     for (const std::int32_t density : {xDensity, yDensity}) {
         if (density < 0 || (density > 0 && density < 39) || density > 3937008) {
-            return "the resolution of " + std::to_string(density) + " pixels per metre is not believable";
+            return Failure{"the resolution of " + std::to_string(density) +
+                           " pixels per metre is not believable"};
         }
     }
     found.xPixelsPerMetre = xDensity;
@@ -320,13 +327,13 @@ std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t 
         if (headerSize == 40) {
             tableStart += 12;
             if (tableStart > size) {
-                return cutShort(tableStart, size);
+                return Failure{cutShort(tableStart, size)};
             }
         }
         const std::size_t at = kFileHeaderSize + 40;
         const std::uint32_t masks[4] = {u32(bytes, at), u32(bytes, at + 4), u32(bytes, at + 8),
                                         headerSize >= 56 ? u32(bytes, at + 12) : 0};
-        if (auto problem = checkMasks(masks, found.bitsPerPixel)) {
+        if (Outcome<> problem = checkMasks(masks, found.bitsPerPixel); !problem) {
             return problem;
         }
     }
@@ -338,31 +345,32 @@ std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t 
     }
     const std::uint64_t paletteEnd = tableStart + colours * (core ? 3 : 4);
     if (paletteEnd > size || paletteEnd > pixelOffset) {
-        return "the palette of " + std::to_string(colours) + " colours does not fit before the pixel data";
+        return Failure{"the palette of " + std::to_string(colours) +
+                       " colours does not fit before the pixel data"};
     }
     // An index of 8 bits reaches 256 entries at most; a decoder refuses a longer palette.
     if (bits <= 8 && colours > 256) {
-        return "the palette of " + std::to_string(colours) + " colours is longer than the 256 that " +
-               std::to_string(bits) + " bits per pixel can use";
+        return Failure{"the palette of " + std::to_string(colours) + " colours is longer than the 256 that " +
+                       std::to_string(bits) + " bits per pixel can use"};
     }
     found.paletteColours = static_cast<int>(colours);
     if (pixelOffset >= size) {
-        return "the pixel data would start at byte " + std::to_string(pixelOffset) +
-               ", past the end of the file";
+        return Failure{"the pixel data would start at byte " + std::to_string(pixelOffset) +
+                       ", past the end of the file"};
     }
     found.pixelOffset = pixelOffset;
     const std::uint64_t pixelBytes = size - pixelOffset;
     if (dataSize > pixelBytes) {
-        return cutShort(std::uint64_t{pixelOffset} + dataSize, size);
+        return Failure{cutShort(std::uint64_t{pixelOffset} + dataSize, size)};
     }
     if (!rle) {
         const std::uint64_t needed = bitmapRowBytes(found) * static_cast<std::uint64_t>(height);
         if (needed > pixelBytes) {
-            return cutShort(pixelOffset + needed, size);
+            return Failure{cutShort(pixelOffset + needed, size)};
         }
     }
     info = found;
-    return std::nullopt;
+    return {};
 }
 
 bool bitmapHeadIsWholeCheck(const BitmapInfo& info)
@@ -371,10 +379,10 @@ bool bitmapHeadIsWholeCheck(const BitmapInfo& info)
            info.bitsPerPixel > 8;
 }
 
-std::optional<std::string> checkBitmapIndexes(ScanBytes& file, const BitmapInfo& info)
+Outcome<> checkBitmapIndexes(ScanBytes& file, const BitmapInfo& info)
 {
     if (info.bitsPerPixel > 8 || static_cast<unsigned>(info.paletteColours) >= (1u << info.bitsPerPixel)) {
-        return std::nullopt;
+        return {};
     }
     const auto rowBytes = static_cast<std::size_t>(bitmapRowBytes(info));
     const std::size_t blockRows = std::max<std::size_t>(1, (std::size_t{256} << 10) / rowBytes);
@@ -383,40 +391,45 @@ std::optional<std::string> checkBitmapIndexes(ScanBytes& file, const BitmapInfo&
         const std::size_t rows = std::min(blockRows, static_cast<std::size_t>(info.height - row));
         std::string reason;
         const long long got =
-            file.readAt(block.data(), rows * rowBytes, info.pixelOffset + static_cast<std::uint64_t>(row) * rowBytes, reason);
+            file.readAt(block.data(), rows * rowBytes,
+                        info.pixelOffset + static_cast<std::uint64_t>(row) * rowBytes, reason);
         if (got < 0) {
-            return reason;
+            return Failure{reason};
         }
         if (static_cast<std::size_t>(got) < rows * rowBytes) {
-            return cutShort(info.pixelOffset + rowBytes * static_cast<std::uint64_t>(info.height),
-                            info.pixelOffset + static_cast<std::uint64_t>(row) * rowBytes + static_cast<std::uint64_t>(got));
+            return Failure{cutShort(info.pixelOffset + rowBytes * static_cast<std::uint64_t>(info.height),
+                                    info.pixelOffset + static_cast<std::uint64_t>(row) * rowBytes +
+                                        static_cast<std::uint64_t>(got))};
         }
-        if (auto problem = checkIndexes(std::string_view(block.data(), rows * rowBytes), info, rowBytes, row)) {
+        if (Outcome<> problem =
+                checkIndexes(std::string_view(block.data(), rows * rowBytes), info, rowBytes, row);
+            !problem) {
             return problem;
         }
         row += static_cast<int>(rows);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> checkBitmap(std::string_view bytes, BitmapInfo& info)
+Outcome<> checkBitmap(std::string_view bytes, BitmapInfo& info)
 {
     BitmapInfo found;
-    if (auto problem = checkBitmapHead(bytes, bytes.size(), found)) {
+    if (Outcome<> problem = checkBitmapHead(bytes, bytes.size(), found); !problem) {
         return problem;
     }
     const std::string_view pixels = bytes.substr(found.pixelOffset);
     if (found.compression == BitmapCompression::Rle8 || found.compression == BitmapCompression::Rle4) {
-        if (auto problem = checkRle(pixels, found)) {
+        if (Outcome<> problem = checkRle(pixels, found); !problem) {
             return problem;
         }
     } else if (found.bitsPerPixel <= 8) {
-        if (auto problem = checkIndexes(pixels, found, static_cast<std::size_t>(bitmapRowBytes(found)))) {
+        if (Outcome<> problem = checkIndexes(pixels, found, static_cast<std::size_t>(bitmapRowBytes(found)));
+            !problem) {
             return problem;
         }
     }
     info = found;
-    return std::nullopt;
+    return {};
 }
 
 } // namespace quillrow

@@ -8,6 +8,8 @@
 
 #include "scanner/ScanImageCheck.h"
 
+#include "core/Outcome.h"
+
 namespace quillrow {
 
 // No side of a scanned target is longer than this many pixels.
@@ -40,7 +42,7 @@ struct BitmapInfo {
 // end-of-bitmap mark. Returns nothing and fills info when the file is accepted, else the
 // reason in plain English ("the file is cut short: ..."), ready to follow
 // "Cannot open <path>: ". Never reads outside bytes.
-std::optional<std::string> checkBitmap(std::string_view bytes, BitmapInfo& info);
+Outcome<> checkBitmap(std::string_view bytes, BitmapInfo& info);
 
 // checkBitmap reads no header field past this many bytes of the file.
 inline constexpr std::size_t kBitmapHeadBytes = 256;
@@ -50,18 +52,19 @@ inline constexpr std::size_t kBitmapHeadBytes = 256;
 // bytes. Gives the same refusal as checkBitmap for every fault it finds, and fills info
 // when it finds none. For a bitmap where bitmapHeadIsWholeCheck(info) holds, this is the
 // whole check: checkBitmap would look at no pixel.
-std::optional<std::string> checkBitmapHead(std::string_view head, std::uint64_t fileSize, BitmapInfo& info);
+Outcome<> checkBitmapHead(std::string_view head, std::uint64_t fileSize, BitmapInfo& info);
 bool bitmapHeadIsWholeCheck(const BitmapInfo& info);
 
 // The rest of checkBitmap for an uncompressed bitmap of 1, 4 or 8 bits per pixel that
 // checkBitmapHead accepted: every palette index within the palette. Reads the rows from
 // file a block at a time.
-std::optional<std::string> checkBitmapIndexes(ScanBytes& file, const BitmapInfo& info);
+Outcome<> checkBitmapIndexes(ScanBytes& file, const BitmapInfo& info);
 
 // Bytes of one stored row of an uncompressed bitmap: its pixels padded to 4 bytes.
 inline std::uint64_t bitmapRowBytes(const BitmapInfo& info)
 {
-    return (static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.bitsPerPixel) + 31) / 32 * 4;
+    return (static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.bitsPerPixel) + 31) /
+           32 * 4;
 }
 
 } // namespace quillrow

@@ -96,10 +96,10 @@ private:
     std::string failure_;
 };
 
-std::optional<std::string> walkPng(Window& file)
+Outcome<> walkPng(Window& file)
 {
     if (!file.have(0, kPngSignature.size()) || file.text(0, kPngSignature.size()) != kPngSignature) {
-        return "not a PNG picture (it does not start with the PNG signature)";
+        return Failure{"not a PNG picture (it does not start with the PNG signature)"};
     }
     // Each chunk: its data's length, its type, the data, a checksum.
     constexpr std::uint64_t kChunkFrame = 12;
@@ -108,30 +108,31 @@ std::optional<std::string> walkPng(Window& file)
     bool first = true;
     while (true) {
         if (!file.have(at, kChunkFrame)) {
-            return at >= file.size() ? std::string(kNoEnd) : cutShort(at + kChunkFrame, file.size());
+            return Failure{at >= file.size() ? std::string(kNoEnd) : cutShort(at + kChunkFrame, file.size())};
         }
         const std::uint32_t length = file.bigEndian32(at);
         const std::string type(file.text(at + 4, 4));
         if (length > kLongestChunk) {
-            return "the PNG data is damaged: a chunk claims " + std::to_string(length) + " bytes";
+            return Failure{"the PNG data is damaged: a chunk claims " + std::to_string(length) + " bytes"};
         }
         if (file.size() - at - kChunkFrame < length) {
-            return cutShort(at + kChunkFrame + length, file.size());
+            return Failure{cutShort(at + kChunkFrame + length, file.size())};
         }
         if (first) {
             if (type != "IHDR" || length != 13 || !file.have(at + 8, 8)) {
-                return std::string("the PNG data is damaged: it does not start with its header");
+                return Failure{std::string("the PNG data is damaged: it does not start with its header")};
             }
             const std::uint32_t width = file.bigEndian32(at + 8);
             const std::uint32_t height = file.bigEndian32(at + 12);
             if (width == 0 || height == 0) {
-                return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+                return Failure{"the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels"};
             }
             first = false;
         }
         at += kChunkFrame + length;
         if (type == "IEND") {
-            return std::nullopt;
+            return {};
         }
     }
 }
@@ -153,7 +154,8 @@ std::uint64_t roundUp(std::uint64_t value, std::uint64_t step)
 
 // The coefficients of the whole picture, laid out as a decoder lays them: each component
 // in 8 x 8 blocks, padded to whole groups of its sampling factors.
-std::uint64_t coefficientBytes(std::uint64_t width, std::uint64_t height, const std::vector<JpegComponent>& components)
+std::uint64_t coefficientBytes(std::uint64_t width, std::uint64_t height,
+                               const std::vector<JpegComponent>& components)
 {
     std::uint32_t maxH = 1;
     std::uint32_t maxV = 1;
@@ -163,17 +165,18 @@ std::uint64_t coefficientBytes(std::uint64_t width, std::uint64_t height, const 
     }
     std::uint64_t bytes = 0;
     for (const JpegComponent& c : components) {
-        const std::uint64_t across = roundUp((width * c.horizontal + maxH * 8 - 1) / (maxH * 8), c.horizontal);
+        const std::uint64_t across =
+            roundUp((width * c.horizontal + maxH * 8 - 1) / (maxH * 8), c.horizontal);
         const std::uint64_t down = roundUp((height * c.vertical + maxV * 8 - 1) / (maxV * 8), c.vertical);
         bytes += across * down * 128;
     }
     return bytes;
 }
 
-std::optional<std::string> walkJpeg(Window& file, JpegLayout& layout)
+Outcome<> walkJpeg(Window& file, JpegLayout& layout)
 {
     if (!file.have(0, 2) || file.byte(0) != 0xFF || file.byte(1) != 0xD8) {
-        return "not a JPEG picture (it does not start with the JPEG start mark)";
+        return Failure{"not a JPEG picture (it does not start with the JPEG start mark)"};
     }
     bool frame = false;
     std::vector<JpegComponent> components;
@@ -184,56 +187,57 @@ std::optional<std::string> walkJpeg(Window& file, JpegLayout& layout)
             ++at;
         }
         if (!file.have(at, 2)) {
-            return std::string(kNoEnd);
+            return Failure{std::string(kNoEnd)};
         }
         if (file.byte(at) != 0xFF) {
-            return damagedAt(at);
+            return Failure{damagedAt(at)};
         }
         const std::uint64_t markerAt = at;
         const std::uint32_t code = file.byte(at + 1);
         at += 2;
         if (code == 0xD9) { // the end mark
             if (!frame || layout.scanStarts.empty()) {
-                return std::string("the JPEG data is damaged: it holds no picture");
+                return Failure{std::string("the JPEG data is damaged: it holds no picture")};
             }
-            return std::nullopt;
+            return {};
         }
         if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
             continue; // marks without a segment
         }
         if (code == 0xD8 || code == 0x00) {
-            return damagedAt(at - 2);
+            return Failure{damagedAt(at - 2)};
         }
         if (!file.have(at, 2)) {
-            return std::string(kNoEnd);
+            return Failure{std::string(kNoEnd)};
         }
         const std::uint32_t length = file.bigEndian16(at);
         if (length < 2) {
-            return damagedAt(at);
+            return Failure{damagedAt(at)};
         }
         if (file.size() - at < length) {
-            return cutShort(at + length, file.size());
+            return Failure{cutShort(at + length, file.size())};
         }
         // Frame headers: every SOFn, which leaves out 0xC4 (tables), 0xC8 and 0xCC.
         if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
             if (length < 8 || !file.have(at, 8)) {
-                return damagedAt(at);
+                return Failure{damagedAt(at)};
             }
             const std::uint32_t height = file.bigEndian16(at + 3);
             const std::uint32_t width = file.bigEndian16(at + 5);
             if (width == 0 || height == 0) {
-                return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+                return Failure{"the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels"};
             }
             const std::uint32_t count = file.byte(at + 7);
             if (count == 0 || length < 8 + 3 * count || !file.have(at + 8, 3 * count)) {
-                return damagedAt(at);
+                return Failure{damagedAt(at)};
             }
             components.clear();
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::uint32_t sampling = file.byte(at + 9 + 3 * i);
                 const JpegComponent component{sampling >> 4, sampling & 15};
                 if (component.horizontal == 0 || component.vertical == 0) {
-                    return damagedAt(at + 9 + 3 * i);
+                    return Failure{damagedAt(at + 9 + 3 * i)};
                 }
                 components.push_back(component);
             }
@@ -245,19 +249,20 @@ std::optional<std::string> walkJpeg(Window& file, JpegLayout& layout)
         }
         if (code == 0xDA) {
             if (!frame) {
-                return damagedAt(at + length);
+                return Failure{damagedAt(at + length)};
             }
             if (layout.scanStarts.size() == static_cast<std::size_t>(kMaxJpegScans)) {
-                return "the JPEG picture has more than " + std::to_string(kMaxJpegScans) +
-                       " scans (cameras and scanners write about ten)";
+                return Failure{"the JPEG picture has more than " + std::to_string(kMaxJpegScans) +
+                               " scans (cameras and scanners write about ten)"};
             }
             if (layout.scanStarts.empty()) {
                 // A first scan of fewer than all components: the others come in scans of
                 // their own, and the decoder holds the whole picture's coefficients.
                 const bool separate = !file.have(at + 2, 1) || file.byte(at + 2) < components.size();
                 if (layout.progressive || separate) {
-                    layout.decoderBytes = coefficientBytes(static_cast<std::uint64_t>(layout.width),
-                                                           static_cast<std::uint64_t>(layout.height), components);
+                    layout.decoderBytes =
+                        coefficientBytes(static_cast<std::uint64_t>(layout.width),
+                                         static_cast<std::uint64_t>(layout.height), components);
                 }
             }
             layout.scanStarts.push_back(markerAt);
@@ -269,7 +274,7 @@ std::optional<std::string> walkJpeg(Window& file, JpegLayout& layout)
             while (true) {
                 at = file.nextFF(at);
                 if (!file.have(at, 2)) {
-                    return std::string(kNoEnd);
+                    return Failure{std::string(kNoEnd)};
                 }
                 const std::uint32_t next = file.byte(at + 1);
                 if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) {
@@ -293,7 +298,7 @@ std::optional<std::uint64_t> tiffNumber(Window& file, std::uint64_t entry, bool 
     const std::uint32_t type = u16(entry + 2);
     const std::uint32_t count = u32(entry + 4);
     if (count == 0 || (type != 3 && type != 4)) {
-        return std::nullopt;
+        return {};
     }
     const std::uint32_t size = type == 3 ? 2 : 4;
     if (std::uint64_t{count} * size <= 4) {
@@ -301,7 +306,7 @@ std::optional<std::uint64_t> tiffNumber(Window& file, std::uint64_t entry, bool 
     }
     const std::uint64_t at = u32(entry + 8);
     if (!file.have(at, size)) {
-        return std::nullopt;
+        return {};
     }
     return type == 3 ? u16(at) : u32(at);
 }
@@ -312,7 +317,7 @@ std::optional<TiffLayout> readTiffLayout(ScanBytes& bytes)
 {
     Window file(bytes, 4096);
     if (!file.have(0, 8)) {
-        return std::nullopt;
+        return {};
     }
     const bool bigEndian = file.byte(0) == 'M';
     const auto u16 = [&](std::uint64_t at) {
@@ -321,7 +326,7 @@ std::optional<TiffLayout> readTiffLayout(ScanBytes& bytes)
     const std::uint64_t directory =
         bigEndian ? file.bigEndian32(4) : (u16(4) | static_cast<std::uint64_t>(u16(6)) << 16);
     if (!file.have(directory, 2)) {
-        return std::nullopt;
+        return {};
     }
     const std::uint32_t entries = u16(directory);
     std::uint64_t width = 0;
@@ -335,36 +340,54 @@ std::optional<TiffLayout> readTiffLayout(ScanBytes& bytes)
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::uint64_t entry = directory + 2 + 12 * std::uint64_t{i};
         if (!file.have(entry, 12)) {
-            return std::nullopt;
+            return {};
         }
         const std::uint32_t tag = u16(entry);
         std::uint64_t* field = nullptr;
         switch (tag) {
-        case 256: field = &width; break;
-        case 257: field = &height; break;
-        case 258: field = &bits; break;
-        case 259: field = &compression; break;
-        case 277: field = &samples; break;
-        case 278: field = &rowsPerStrip; break;
-        case 322: field = &tileWidth; break;
-        case 323: field = &tileLength; break;
-        default: continue;
+        case 256:
+            field = &width;
+            break;
+        case 257:
+            field = &height;
+            break;
+        case 258:
+            field = &bits;
+            break;
+        case 259:
+            field = &compression;
+            break;
+        case 277:
+            field = &samples;
+            break;
+        case 278:
+            field = &rowsPerStrip;
+            break;
+        case 322:
+            field = &tileWidth;
+            break;
+        case 323:
+            field = &tileLength;
+            break;
+        default:
+            continue;
         }
         if (const auto value = tiffNumber(file, entry, bigEndian)) {
             *field = *value;
         }
         if (!file.have(entry, 12)) {
-            return std::nullopt;
+            return {};
         }
     }
     if (file.failed() || width == 0 || height == 0) {
-        return std::nullopt;
+        return {};
     }
     TiffLayout layout;
     layout.width = width;
     layout.height = height;
     // Values from a hostile file stay far below what overflows: 2^32 at most each.
-    const std::uint64_t bitsPerPixel = std::min<std::uint64_t>(bits, 64) * std::min<std::uint64_t>(samples, 16);
+    const std::uint64_t bitsPerPixel =
+        std::min<std::uint64_t>(bits, 64) * std::min<std::uint64_t>(samples, 16);
     if (tileWidth > 0 && tileLength > 0) {
         layout.tiled = true;
         layout.blockBytes = (tileWidth * bitsPerPixel + 7) / 8 * tileLength;
@@ -444,34 +467,37 @@ const char* scanContentName(ScanContent content)
     return "unknown";
 }
 
-std::optional<std::string> checkPng(ScanBytes& file, std::size_t blockBytes)
+Outcome<> checkPng(ScanBytes& file, std::size_t blockBytes)
 {
     Window window(file, blockBytes);
-    auto problem = walkPng(window);
-    return window.failed() ? window.failure() : problem;
+    Outcome<> walked = walkPng(window);
+    if (window.failed()) {
+        return Failure{window.failure()};
+    }
+    return walked;
 }
 
-std::optional<std::string> checkPng(std::string_view bytes)
+Outcome<> checkPng(std::string_view bytes)
 {
     ScanBytesInMemory memory(bytes);
     return checkPng(memory);
 }
 
-std::optional<std::string> checkJpeg(ScanBytes& file, JpegLayout* layout, std::size_t blockBytes)
+Outcome<> checkJpeg(ScanBytes& file, JpegLayout* layout, std::size_t blockBytes)
 {
     Window window(file, blockBytes);
     JpegLayout found;
-    auto problem = walkJpeg(window, found);
+    Outcome<> walked = walkJpeg(window, found);
     if (window.failed()) {
-        return window.failure();
+        return Failure{window.failure()};
     }
-    if (!problem && layout != nullptr) {
+    if (walked && layout != nullptr) {
         *layout = std::move(found);
     }
-    return problem;
+    return walked;
 }
 
-std::optional<std::string> checkJpeg(std::string_view bytes)
+Outcome<> checkJpeg(std::string_view bytes)
 {
     ScanBytesInMemory memory(bytes);
     return checkJpeg(memory);

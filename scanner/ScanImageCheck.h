@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Outcome.h"
+
 namespace quillrow {
 
 // The kinds of picture the Shot Scanner opens, told apart by the first bytes of a file
@@ -72,8 +74,8 @@ inline constexpr std::size_t kCheckBlockBytes = std::size_t{64} << 10;
 // IEND chunk, so that a file cut short is refused instead of decoding to a picture with its
 // bottom missing. It reads the heads of the chunks only. Returns nothing when it is
 // accepted, else the reason in plain English, ready to follow "Cannot open <path>: ".
-std::optional<std::string> checkPng(ScanBytes& file, std::size_t blockBytes = kCheckBlockBytes);
-std::optional<std::string> checkPng(std::string_view bytes);
+Outcome<> checkPng(ScanBytes& file, std::size_t blockBytes = kCheckBlockBytes);
+Outcome<> checkPng(std::string_view bytes);
 
 // No JPEG picture with more scans than this is decoded. Encoders write one scan (baseline),
 // one for each colour (separate scans) or about ten (progressive; the longest scripts of
@@ -101,9 +103,8 @@ struct JpegLayout {
 // scans, and after the compressed data the end mark. (A JPEG decoder fills what is
 // missing with grey and says nothing.) Data after the end mark, which some cameras
 // append, is left alone. Fills layout, when given, for an accepted picture.
-std::optional<std::string> checkJpeg(ScanBytes& file, JpegLayout* layout = nullptr,
-                                     std::size_t blockBytes = kCheckBlockBytes);
-std::optional<std::string> checkJpeg(std::string_view bytes);
+Outcome<> checkJpeg(ScanBytes& file, JpegLayout* layout = nullptr, std::size_t blockBytes = kCheckBlockBytes);
+Outcome<> checkJpeg(std::string_view bytes);
 
 // What the first directory of a TIFF picture says of its layout.
 struct TiffLayout {

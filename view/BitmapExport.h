@@ -3,12 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "core/Outcome.h"
+
 namespace quillrow {
 
 // Saves the retained picture of the target surface as a Windows bitmap under path
 // (whatever its extension), replacing the file only once the new one is complete.
-// False with a message naming the file and the reason on failure.
-using BitmapSaver = std::function<bool(const std::string& path, std::string& error)>;
+// Fails with a message naming the file and the reason.
+using BitmapSaver = std::function<Outcome<>(const std::string& path)>;
 
 // The resolution at which a picture is drawn when `pixels` span `displayUnits` (1/1440
 // inch each), in pixels per metre as a bitmap states it, rounded to the nearest (halves to

@@ -54,12 +54,11 @@ MainWindow::MainWindow(ProgramState& state, UserInterface* ui, SettingsFiles fil
     ui_ = ui;
     widgets_ = MainWidgets::create(*this);
     commands_ = std::make_unique<MainCommands>(state, widgets_.picTarget->canvas(), *ui);
-    dialogs_ = std::make_unique<MainDialogs>(
-        *this, state, *commands_, *ui, [this](const std::function<void()>& command) { run(command); });
+    dialogs_ = std::make_unique<MainDialogs>(*this, state, *commands_, *ui,
+                                             [this](const std::function<void()>& command) { run(command); });
     commands_->setGroupCalculatedListener([this] { dialogs_->groupCalculated(); });
-    commands_->setBitmapSaver([this](const std::string& path, std::string& error) {
-        return widgets_.picTarget->canvas().saveBmp(path, error);
-    });
+    commands_->setBitmapSaver(
+        [this](const std::string& path) { return widgets_.picTarget->canvas().saveBmp(path); });
     menus_ = MainMenus::create(*this);
     connectCommands();
     menus_.fill(*menuBar());

@@ -172,12 +172,12 @@ bool QtUserInterface::askYesNo(const std::string& text, const std::string& title
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
+Outcome<ScanRead> QtUserInterface::loadScan(const std::string& path)
 {
     // The scan is read on a thread of its own, so that the windows stay painted and a
     // long read can be cancelled; the windows take no input meanwhile.
     ScanLoadControl control;
-    LoadedScan loaded;
+    Outcome<LoadedScan> loaded = LoadedScan{};
     std::mutex guard;
     std::condition_variable ended;
     bool finished = false;
@@ -191,14 +191,15 @@ std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
         try {
             loaded = quillrow::loadScan(path, &control);
         } catch (...) {
-            loaded = LoadedScan{QImage(), "Cannot open " + path + ": not enough memory"};
+            loaded = cannotOpen(path, "not enough memory");
         }
         {
             const std::lock_guard lock(guard);
             finished = true;
         }
         ended.notify_one();
-        QMetaObject::invokeMethod(&waiting, [&waiting] { waiting.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &waiting, [&waiting] { waiting.quit(); }, Qt::QueuedConnection);
     });
 
     // A read that ends within a second shows nothing but the busy pointer, as every other
@@ -241,14 +242,14 @@ std::optional<std::string> QtUserInterface::loadScan(const std::string& path)
     }
     reader.join();
     busy.reset();
-    if (loaded.cancelled) {
-        return std::string();
+    if (!loaded) {
+        return Failure{loaded.message()};
     }
-    if (!loaded.error.empty()) {
-        return loaded.error;
+    if (loaded->cancelled) {
+        return ScanRead::Cancelled;
     }
-    scan_ = std::move(loaded.image);
-    return std::nullopt;
+    scan_ = std::move(loaded->image);
+    return ScanRead::Loaded;
 }
 
 ShotScannerWindow& QtUserInterface::scannerWindow(ScannerCommands& commands)

@@ -39,7 +39,7 @@ public:
     ResultsWindow& resultsWindow() override;
     ResultsWindow* existingResultsWindow() override;
     bool askYesNo(const std::string& text, const std::string& title) override;
-    std::optional<std::string> loadScan(const std::string& path) override;
+    Outcome<ScanRead> loadScan(const std::string& path) override;
     void visitScanner(ScannerCommands& commands) override;
 
     // The Shot Scanner, created hidden (centred at its design size) if it does not exist yet.

@@ -106,8 +106,8 @@ int run(const std::vector<std::string>& args)
     const double scale = quillrow::kTargetDesignSize - quillrow::kSurfaceScaleMargin;
     const int pixels = quillrow::surfacePicturePixels(quillrow::kTargetDesignSize, kScreenDpi);
     quillrow::ImageCanvas target(scale, scale, QSize(pixels, pixels));
-    const quillrow::BitmapSaver saveBitmap = [&target](const std::string& path, std::string& error) {
-        return target.saveBmp(path, error);
+    const quillrow::BitmapSaver saveBitmap = [&target](const std::string& path) {
+        return target.saveBmp(path);
     };
     return quillrow::runReport(options, target, saveBitmap, std::cout, std::cerr, pdfPage,
                                quillrow::saveSigmaChart);

@@ -57,15 +57,15 @@ int main(int argc, char* argv[])
     surface.resize(1000, 700);
     surface.grab();
     const long long empty = peakResidentKb();
-    quillrow::LoadedScan scan = quillrow::loadScan(argv[1]);
-    if (scan.image.isNull()) {
+    quillrow::Outcome<quillrow::LoadedScan> scan = quillrow::loadScan(argv[1]);
+    if (!scan) {
         const long long peak = peakResidentKb();
-        std::fprintf(stderr, "%s\n", scan.error.c_str());
+        std::fprintf(stderr, "%s\n", scan.message().c_str());
         std::printf("%lld %lld %lld 0\n", empty, peak, claimedPictureBytes(argv[1]));
         return 0;
     }
-    const long long picture = scan.image.sizeInBytes();
-    surface.setImage(std::move(scan.image));
+    const long long picture = scan->image.sizeInBytes();
+    surface.setImage(std::move(scan->image));
     surface.grab();
     std::printf("%lld %lld %lld 1\n", empty, peakResidentKb(), picture);
     return 0;

@@ -40,20 +40,17 @@ void raiseAllocationLimit()
     }
 }
 
-// The file's size, or false with the reason when it cannot be had or is too large.
-bool fileSize(int fd, long long& size, std::string& reason)
+// The file's size; fails with the reason when it cannot be had or is too large.
+Outcome<long long> fileSize(int fd)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        reason = systemReason(errno);
-        return false;
+        return Failure{systemReason(errno)};
     }
     if (info.st_size > kMaxScanFileBytes) {
-        reason = "the file is larger than " + std::to_string(kMaxScanFileBytes >> 20) + " MB";
-        return false;
+        return Failure{"the file is larger than " + std::to_string(kMaxScanFileBytes >> 20) + " MB"};
     }
-    size = info.st_size;
-    return true;
+    return static_cast<long long>(info.st_size);
 }
 
 // Reads up to count bytes from offset on; fewer only at the end of the file. -1 with
@@ -70,17 +67,18 @@ long long readAt(int fd, char* into, std::size_t count, long long offset, std::s
     return got;
 }
 
-// The whole file in one buffer, or the system's reason in reason.
-bool readAll(int fd, long long size, QByteArray& bytes, std::string& reason, const ScanLoadControl* control)
+// The whole file in one buffer; fails with the system's reason.
+Outcome<QByteArray> readAll(int fd, long long size, const ScanLoadControl* control)
 {
-    bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    std::string reason;
     const long long got = readAt(fd, bytes.data(), static_cast<std::size_t>(size), 0, reason, control);
     if (got < 0) {
-        return false;
+        return Failure{reason};
     }
     bytes.truncate(
         static_cast<qsizetype>(got)); // the file shrank since fstat: the check judges what is there
-    return true;
+    return bytes;
 }
 
 std::string pixelsText(long long width, long long height)
@@ -103,14 +101,14 @@ std::string megabytes(unsigned long long bytes)
 // is never held whole. A 24-bit file's rows are already the lines of a Format_BGR888
 // picture, padding included, and are copied as they are (the fresh picture is written
 // once); a 32-bit file's rows are decoded to Format_RGB32 as Qt's reader does.
-bool readPlainRgb(int fd, const BitmapInfo& info, QImage& image, std::string& reason, ScanLoadControl* control)
+Outcome<QImage> readPlainRgb(int fd, const BitmapInfo& info, ScanLoadControl* control)
 {
     const bool asStored = info.bitsPerPixel == 24;
-    image = QImage(info.width, info.height, asStored ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    QImage image(info.width, info.height, asStored ? QImage::Format_BGR888 : QImage::Format_RGB32);
     if (image.isNull()) {
-        reason = noMemoryFor(info.width, info.height);
-        return false;
+        return Failure{noMemoryFor(info.width, info.height)};
     }
+    std::string reason;
     const auto rowBytes = static_cast<std::size_t>(bitmapRowBytes(info));
     const auto lineBytes = static_cast<std::size_t>(image.bytesPerLine());
     uchar* const bits = image.bits();
@@ -119,19 +117,21 @@ bool readPlainRgb(int fd, const BitmapInfo& info, QImage& image, std::string& re
     auto offset = static_cast<long long>(info.pixelOffset);
     for (int row = 0; row < info.height;) {
         const std::size_t rows = std::min(blockRows, static_cast<std::size_t>(info.height - row));
-        const long long got = readAt(fd, reinterpret_cast<char*>(block.data()), rows * rowBytes, offset, reason, control);
+        const long long got =
+            readAt(fd, reinterpret_cast<char*>(block.data()), rows * rowBytes, offset, reason, control);
         if (got < 0) {
-            return false;
+            return Failure{reason};
         }
         if (static_cast<std::size_t>(got) < rows * rowBytes) {
             // The file shrank since its head was checked.
-            reason = "the file is cut short: it needs " +
-                     std::to_string(info.pixelOffset + rowBytes * static_cast<std::size_t>(info.height)) +
-                     " bytes and has " + std::to_string(offset + got);
-            return false;
+            return Failure{
+                "the file is cut short: it needs " +
+                std::to_string(info.pixelOffset + rowBytes * static_cast<std::size_t>(info.height)) +
+                " bytes and has " + std::to_string(offset + got)};
         }
         for (std::size_t i = 0; i < rows; ++i) {
-            const int line = info.topDown ? row + static_cast<int>(i) : info.height - 1 - row - static_cast<int>(i);
+            const int line =
+                info.topDown ? row + static_cast<int>(i) : info.height - 1 - row - static_cast<int>(i);
             uchar* into = bits + static_cast<std::size_t>(line) * lineBytes;
             if (asStored) {
                 std::memcpy(into, block.data() + i * rowBytes, rowBytes);
@@ -149,7 +149,7 @@ bool readPlainRgb(int fd, const BitmapInfo& info, QImage& image, std::string& re
     // As Qt's reader does; a density of 0 leaves the image's own.
     image.setDotsPerMeterX(info.xPixelsPerMetre);
     image.setDotsPerMeterY(info.yPixelsPerMetre);
-    return true;
+    return image;
 }
 
 std::string decodeFailure(const BitmapInfo& info)
@@ -213,18 +213,21 @@ protected:
             return -1;
         }
         std::uint64_t count = static_cast<std::uint64_t>(std::max<qint64>(0, maxSize));
-        const auto next = std::upper_bound(boundaries_.begin(), boundaries_.end(), static_cast<std::uint64_t>(offset_));
+        const auto next =
+            std::upper_bound(boundaries_.begin(), boundaries_.end(), static_cast<std::uint64_t>(offset_));
         if (next != boundaries_.end()) {
             count = std::min(count, *next - static_cast<std::uint64_t>(offset_));
         }
         ScanBytesInFile file(fd_, static_cast<std::uint64_t>(size_));
-        const long long got = file.readAt(data, static_cast<std::size_t>(count), static_cast<std::uint64_t>(offset_), failure_);
+        const long long got =
+            file.readAt(data, static_cast<std::size_t>(count), static_cast<std::uint64_t>(offset_), failure_);
         if (got < 0) {
             return -1;
         }
         offset_ += got;
         if (control_ != nullptr && size_ > 0) {
-            control_->setProgress(std::max(control_->progress(), static_cast<double>(offset_) / static_cast<double>(size_)));
+            control_->setProgress(
+                std::max(control_->progress(), static_cast<double>(offset_) / static_cast<double>(size_)));
         }
         return got;
     }
@@ -301,7 +304,8 @@ private:
 
 std::uint64_t pictureBytes(QSize size, QImage::Format format)
 {
-    const auto depth = static_cast<std::uint64_t>(std::max(1, static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel())));
+    const auto depth = static_cast<std::uint64_t>(
+        std::max(1, static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel())));
     const std::uint64_t line = (static_cast<std::uint64_t>(size.width()) * depth + 31) / 32 * 4;
     return line * static_cast<std::uint64_t>(size.height());
 }
@@ -314,40 +318,39 @@ void turnUpright(QImage& image, QImageIOHandler::Transformations turn)
         image = image.transformed(QTransform().rotate(270));
         return;
     }
-    image.mirror(turn.testFlag(QImageIOHandler::TransformationMirror), turn.testFlag(QImageIOHandler::TransformationFlip));
+    image.mirror(turn.testFlag(QImageIOHandler::TransformationMirror),
+                 turn.testFlag(QImageIOHandler::TransformationFlip));
     if (turn.testFlag(QImageIOHandler::TransformationRotate90)) {
         image = image.transformed(QTransform().rotate(90));
     }
 }
 
 // Decodes a PNG, JPEG or TIFF picture from the open file, upright as its orientation tag
-// says. The error is the reason alone.
-LoadedScan decodePicture(int fd, long long fileBytes, ScanContent content, ScanLoadControl* control)
+// says. Fails with the reason alone.
+Outcome<QImage> decodePicture(int fd, long long fileBytes, ScanContent content, ScanLoadControl* control)
 {
-    LoadedScan scan;
-    ScanBytesInFile file(fd, static_cast<std::uint64_t>(fileBytes), control != nullptr ? &control->cancelFlag() : nullptr);
-    std::optional<std::string> problem;
+    ScanBytesInFile file(fd, static_cast<std::uint64_t>(fileBytes),
+                         control != nullptr ? &control->cancelFlag() : nullptr);
+    Outcome<> checked;
     JpegLayout jpeg;
     std::uint64_t decoderBytes = 0;
     if (content == ScanContent::Png) {
-        problem = checkPng(file);
+        checked = checkPng(file);
     } else if (content == ScanContent::Jpeg) {
-        problem = checkJpeg(file, &jpeg);
+        checked = checkJpeg(file, &jpeg);
         decoderBytes = jpeg.decoderBytes;
     }
     if (control != nullptr && control->cancelled()) {
         throw Cancelled();
     }
-    if (problem) {
-        scan.error = *problem;
-        return scan;
+    if (!checked) {
+        return Failure{checked.message()};
     }
     const QByteArray format = qtFormatOf(content);
     if (!QImageReader::supportedImageFormats().contains(format)) {
-        scan.error = std::string(scanContentName(content)) +
-                     " pictures cannot be read here: Qt's image format plugins are not installed "
-                     "(Debian package qt6-image-formats-plugins)";
-        return scan;
+        return Failure{std::string(scanContentName(content)) +
+                       " pictures cannot be read here: Qt's image format plugins are not installed "
+                       "(Debian package qt6-image-formats-plugins)"};
     }
     raiseAllocationLimit();
     // A decoder comes back for more at each scan of a JPEG picture, where it sees a cancel.
@@ -367,76 +370,70 @@ LoadedScan decodePicture(int fd, long long fileBytes, ScanContent content, ScanL
         const std::string pixels = pixelsText(size.width(), size.height());
         const int depth = QImage::toPixelFormat(pixelFormat).bitsPerPixel();
         if (width > kMaxBitmapSide || height > kMaxBitmapSide) {
-            scan.error = "the picture of " + pixels + " is larger than " + std::to_string(kMaxBitmapSide) +
-                         " pixels a side";
-            return scan;
+            return Failure{"the picture of " + pixels + " is larger than " + std::to_string(kMaxBitmapSide) +
+                           " pixels a side"};
         }
         if (width * height * static_cast<std::uint64_t>(std::max(depth, 32)) / 8 > kMaxBitmapBytes) {
-            scan.error = "the picture of " + pixels + " needs more than " +
-                         std::to_string(kMaxBitmapBytes >> 20) + " MB";
-            return scan;
+            return Failure{"the picture of " + pixels + " needs more than " +
+                           std::to_string(kMaxBitmapBytes >> 20) + " MB"};
         }
         // What the open holds besides the picture: the decoder's buffers, then a second
         // picture to turn it a quarter.
         const std::uint64_t picture = pictureBytes(size, pixelFormat);
         const std::uint64_t allowed = picture / 4 + kScanSlackBytes;
         if (content == ScanContent::Tiff) {
-            const bool throughColours = pixelFormat == QImage::Format_RGB32 || pixelFormat == QImage::Format_ARGB32 ||
+            const bool throughColours = pixelFormat == QImage::Format_RGB32 ||
+                                        pixelFormat == QImage::Format_ARGB32 ||
                                         pixelFormat == QImage::Format_ARGB32_Premultiplied;
             if (const auto tiff = readTiffLayout(file); tiff && (throughColours || tiff->tiled)) {
                 decoderBytes = tiff->blockBytes;
             }
         }
         if (decoderBytes > allowed) {
-            scan.error = "decoding the " + kind + " picture of " + pixels + " takes " + megabytes(decoderBytes) +
-                         " besides the " + megabytes(picture) + " of the picture, more than the " +
-                         megabytes(allowed) + " allowed" +
-                         (jpeg.progressive ? " (a progressive JPEG; saved as a baseline JPEG it opens)" : "");
-            return scan;
+            return Failure{
+                "decoding the " + kind + " picture of " + pixels + " takes " + megabytes(decoderBytes) +
+                " besides the " + megabytes(picture) + " of the picture, more than the " +
+                megabytes(allowed) + " allowed" +
+                (jpeg.progressive ? " (a progressive JPEG; saved as a baseline JPEG it opens)" : "")};
         }
         if (turn.testFlag(QImageIOHandler::TransformationRotate90) && decoderBytes + picture > allowed) {
-            scan.error = "turning the picture of " + pixels + " upright as its orientation tag says takes a second " +
-                         megabytes(picture) + ", more than the " + megabytes(allowed) + " allowed";
-            return scan;
+            return Failure{"turning the picture of " + pixels +
+                           " upright as its orientation tag says takes a second " + megabytes(picture) +
+                           ", more than the " + megabytes(allowed) + " allowed"};
         }
     }
-    scan.image = reader.read();
+    QImage image = reader.read();
     if (control != nullptr && control->cancelled()) {
         throw Cancelled();
     }
     const std::vector<std::string>& said = warnings.messages();
-    if (scan.image.isNull()) {
+    if (image.isNull()) {
         // Qt reports a failed allocation as a failed read: try the allocation to tell the two apart.
         if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull()) {
-            scan.error = noMemoryFor(size.width(), size.height());
-        } else if (!device.failure().empty()) {
-            scan.error = device.failure();
-        } else {
-            scan.error = "the " + kind + " picture cannot be decoded (" +
-                         (said.empty() ? reader.errorString().toStdString() : said.front()) + ")";
+            return Failure{noMemoryFor(size.width(), size.height())};
         }
-        return scan;
+        if (!device.failure().empty()) {
+            return Failure{device.failure()};
+        }
+        return Failure{"the " + kind + " picture cannot be decoded (" +
+                       (said.empty() ? reader.errorString().toStdString() : said.front()) + ")"};
     }
     if (!said.empty()) {
-        scan.image = QImage();
-        scan.error = "the " + kind + " picture is damaged (" + said.front() + ")";
-        return scan;
+        return Failure{"the " + kind + " picture is damaged (" + said.front() + ")"};
     }
-    turnUpright(scan.image, turn);
-    if (scan.image.isNull()) {
-        scan.error = noMemoryFor(size.width(), size.height());
+    turnUpright(image, turn);
+    if (image.isNull()) {
+        return Failure{noMemoryFor(size.width(), size.height())};
     }
-    return scan;
+    return image;
 }
 
 } // namespace
 
-LoadedScan loadScan(const std::string& path, ScanLoadControl* control)
+Outcome<LoadedScan> loadScan(const std::string& path, ScanLoadControl* control)
 {
     LoadedScan scan;
-    auto refuse = [&path](const std::string& reason) {
-        return LoadedScan{QImage(), "Cannot open " + path + ": " + reason};
-    };
+    auto refuse = [&path](const std::string& reason) { return cannotOpen(path, reason); };
     BitmapInfo info;
     try {
         std::string reason;
@@ -445,10 +442,11 @@ LoadedScan loadScan(const std::string& path, ScanLoadControl* control)
             return refuse(reason);
         }
         const UniqueFd closer(fd);
-        long long size = 0;
-        if (!fileSize(fd, size, reason)) {
-            return refuse(reason);
+        const Outcome<long long> sized = fileSize(fd);
+        if (!sized) {
+            return refuse(sized.message());
         }
+        const long long size = *sized;
         // A ".bmp" name is always read as a bitmap. Other scans are read as what their
         // first bytes say they are, whatever their name says: a PNG named ".jpg" opens.
         if (!isBitmapName(path)) {
@@ -466,11 +464,11 @@ LoadedScan loadScan(const std::string& path, ScanLoadControl* control)
                 return refuse("not a PNG, JPEG, TIFF or Windows bitmap picture");
             }
             if (content != ScanContent::Bitmap) {
-                scan = decodePicture(fd, size, content, control);
-                if (!scan.error.empty()) {
-                    scan.image = QImage();
-                    return refuse(scan.error);
+                Outcome<QImage> decoded = decodePicture(fd, size, content, control);
+                if (!decoded) {
+                    return refuse(decoded.message());
                 }
+                scan.image = std::move(*decoded);
                 return scan;
             }
         }
@@ -483,30 +481,31 @@ LoadedScan loadScan(const std::string& path, ScanLoadControl* control)
         }
         const bool wholeHead = static_cast<std::size_t>(headGot) == head.size();
         head.resize(static_cast<std::size_t>(headGot));
-        const auto headProblem = checkBitmapHead(head, static_cast<std::uint64_t>(size), info);
-        if (headProblem && wholeHead) {
-            return refuse(*headProblem); // what checkBitmap would say of the whole file
+        const Outcome<> headChecked = checkBitmapHead(head, static_cast<std::uint64_t>(size), info);
+        if (!headChecked && wholeHead) {
+            return refuse(headChecked.message()); // what checkBitmap would say of the whole file
         }
-        if (!headProblem && bitmapHeadIsWholeCheck(info) && isPlainRgbBitmap(info)) {
-            if (!readPlainRgb(fd, info, scan.image, reason, control)) {
-                scan.image = QImage();
-                return refuse(reason);
+        if (headChecked && bitmapHeadIsWholeCheck(info) && isPlainRgbBitmap(info)) {
+            Outcome<QImage> read = readPlainRgb(fd, info, control);
+            if (!read) {
+                return refuse(read.message());
             }
+            scan.image = std::move(*read);
             return scan;
         }
         const bool compressed =
             info.compression == BitmapCompression::Rle8 || info.compression == BitmapCompression::Rle4;
-        if (!headProblem && wholeHead && !compressed) {
+        if (headChecked && wholeHead && !compressed) {
             // Palettes and colour masks: the head and the rows read a block at a time are
             // the whole check, and Qt's reader decodes from the open file.
             ScanBytesInFile file(fd, static_cast<std::uint64_t>(size),
                                  control != nullptr ? &control->cancelFlag() : nullptr);
-            const auto problem = checkBitmapIndexes(file, info);
+            const Outcome<> indexesChecked = checkBitmapIndexes(file, info);
             if (control != nullptr && control->cancelled()) {
                 throw Cancelled();
             }
-            if (problem) {
-                return refuse(*problem);
+            if (!indexesChecked) {
+                return refuse(indexesChecked.message());
             }
             raiseAllocationLimit();
             {
@@ -521,13 +520,15 @@ LoadedScan loadScan(const std::string& path, ScanLoadControl* control)
         } else {
             // RLE: the runs are checked and decoded with the file held whole.
             info = BitmapInfo();
-            QByteArray bytes;
-            if (!readAll(fd, size, bytes, reason, control)) {
-                return refuse(reason);
+            Outcome<QByteArray> whole = readAll(fd, size, control);
+            if (!whole) {
+                return refuse(whole.message());
             }
-            if (auto problem =
-                    checkBitmap(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), info)) {
-                return refuse(*problem);
+            QByteArray& bytes = *whole;
+            if (Outcome<> checked =
+                    checkBitmap(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), info);
+                !checked) {
+                return refuse(checked.message());
             }
             raiseAllocationLimit();
             {
@@ -549,10 +550,9 @@ LoadedScan loadScan(const std::string& path, ScanLoadControl* control)
                           " instead of " + pixelsText(info.width, info.height));
         }
     } catch (const std::bad_alloc&) {
-        scan.image = QImage();
         return refuse(info.width > 0 ? noMemoryFor(info.width, info.height) : "not enough memory");
     } catch (const Cancelled&) {
-        return LoadedScan{QImage(), std::string(), true};
+        return LoadedScan{QImage(), true};
     }
     return scan;
 }

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include "core/Outcome.h"
+
 namespace quillrow {
 
 // Scanned targets above this size are refused before any byte is read.
@@ -18,10 +20,10 @@ inline constexpr int kScanAllocationLimitMb = 1024;
 // What is left of 64 MB goes to the program's smaller buffers.
 inline constexpr unsigned long long kScanSlackBytes = 48ULL << 20;
 
+// A scan that was opened: its picture, or none when the load was cancelled.
 struct LoadedScan {
-    QImage image;           // null when the scan was refused or the load cancelled
-    std::string error;      // "Cannot open <path>: <reason>", empty when the scan loaded
-    bool cancelled = false; // the load was cancelled through its control; error is empty
+    QImage image;           // null when the load was cancelled
+    bool cancelled = false; // the load was cancelled through its control
 };
 
 // What a load on another thread shares with the thread that waits for it.
@@ -61,9 +63,9 @@ private:
 // warning of the decoder (a damaged or cut picture that it would fill with grey) refuses
 // the picture with the decoder's words.
 //
-// Every failure, a shortage of memory included, ends in the error message and a null
-// image. Raises QImageReader's allocation limit for the whole program to
-// kScanAllocationLimitMb when it is lower.
-LoadedScan loadScan(const std::string& path, ScanLoadControl* control = nullptr);
+// Every failure, a shortage of memory included, fails with "Cannot open <path>: <reason>".
+// Raises QImageReader's allocation limit for the whole program to kScanAllocationLimitMb
+// when it is lower.
+Outcome<LoadedScan> loadScan(const std::string& path, ScanLoadControl* control = nullptr);
 
 } // namespace quillrow

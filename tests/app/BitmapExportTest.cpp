@@ -53,19 +53,16 @@ TEST(PixelsPerMetre, ThePixelsOverTheInchesTheyDraw)
         double displayUnits;
         int perMetre;
     } cases[] = {
-        {96, 1440, 3780},   // 96 per inch: 3779.53
-        {357, 5364, 3773},  // 95.84 per inch
-        {714, 5364, 7546},
-        {1, 1440, 39},      // 39.37
-        {300, 1440, 11811}, // 11811.02
-        {0, 1440, 0},
-        {357, 0, 0},
-        {-3, 1440, 0},
-        {std::numeric_limits<double>::quiet_NaN(), 1440, 0},
+        {96, 1440, 3780},                  // 96 per inch: 3779.53
+        {357, 5364, 3773},                 // 95.84 per inch
+        {714, 5364, 7546},  {1, 1440, 39}, // 39.37
+        {300, 1440, 11811},                // 11811.02
+        {0, 1440, 0},       {357, 0, 0},   {-3, 1440, 0}, {std::numeric_limits<double>::quiet_NaN(), 1440, 0},
         {1e300, 1e-300, 0}, // no int holds it
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pixelsPerMetre(c.pixels, c.displayUnits), c.perMetre) << c.pixels << " over " << c.displayUnits;
+        EXPECT_EQ(pixelsPerMetre(c.pixels, c.displayUnits), c.perMetre)
+            << c.pixels << " over " << c.displayUnits;
     }
 }
 
@@ -76,13 +73,12 @@ class BitmapExportTest : public testkit::CommandsTest {
 protected:
     BitmapExportTest()
     {
-        commands.setBitmapSaver([this](const std::string& path, std::string& error) {
+        commands.setBitmapSaver([this](const std::string& path) -> Outcome<> {
             saved.push_back(path);
             if (saveError) {
-                error = *saveError;
-                return false;
+                return Failure{*saveError};
             }
-            return true;
+            return {};
         });
     }
 

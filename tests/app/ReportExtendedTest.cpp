@@ -81,11 +81,13 @@ protected:
 
     int run(const ReportOptions& options)
     {
-        const ChartSaver saver = [this](const std::string& path, const ChartData& data, std::string& error) {
+        const ChartSaver saver = [this](const std::string& path, const ChartData& data) -> Outcome<> {
             chartPath = path;
             chart = data;
-            error = "Cannot save " + path + ": disk full";
-            return chartWorks;
+            if (!chartWorks) {
+                return cannotSave(path, "disk full");
+            }
+            return {};
         };
         return runReport(options, canvas, {}, out, err, {}, saver);
     }

@@ -27,9 +27,9 @@ class ReportToolTest : public ::testing::Test {
 protected:
     int run(ReportOptions options)
     {
-        const BitmapSaver saver = [this](const std::string& path, std::string&) {
+        const BitmapSaver saver = [this](const std::string& path) {
             savedBitmap = path;
-            return true;
+            return Outcome<>();
         };
         return runReport(options, canvas, saver, out, err);
     }
@@ -113,9 +113,8 @@ TEST_F(ReportToolTest, AFailedBitmapSaveIsAnError)
     ReportOptions options;
     options.files = {good};
     options.bitmapPath = "x.bmp";
-    const BitmapSaver failing = [](const std::string&, std::string& error) {
-        error = "Cannot save x.bmp: No such file or directory";
-        return false;
+    const BitmapSaver failing = [](const std::string&) {
+        return Outcome<>(Failure{"Cannot save x.bmp: No such file or directory"});
     };
     EXPECT_EQ(runReport(options, canvas, failing, out, err), 1);
     EXPECT_EQ(err.str(), "quillrow-report: Cannot save x.bmp: No such file or directory\n");
@@ -168,7 +167,8 @@ TEST_F(ReportToolTest, AFileWithoutShotsFailsOnceAndShotsOnOnePointAreNoFault)
             options.files = {file};
             options.openOnly = openOnly;
             EXPECT_EQ(run(options), c.status);
-            EXPECT_EQ(err.str(), c.message.empty() ? "" : "quillrow-report: " + file + ": " + c.message + "\n");
+            EXPECT_EQ(err.str(),
+                      c.message.empty() ? "" : "quillrow-report: " + file + ": " + c.message + "\n");
             EXPECT_EQ(out.str().find("Number of Shots") == std::string::npos, c.status != 0) << out.str();
         }
     }
@@ -253,7 +253,7 @@ TEST_F(ReportToolTest, WhatEscapesOneFileIsReportedAndTheNextFileFollows)
     FailingCanvas failing;
     ReportOptions options;
     options.files = {first, second};
-    const BitmapSaver unused = [](const std::string&, std::string&) { return true; };
+    const BitmapSaver unused = [](const std::string&) { return Outcome<>(); };
     EXPECT_EQ(runReport(options, failing, unused, out, err), 1);
     EXPECT_EQ(err.str(), "quillrow-report: " + first + ": not enough memory to analyse the file\n");
     EXPECT_EQ(out.str().find("First"), std::string::npos);
@@ -324,7 +324,7 @@ TEST_F(ReportToolTest, PdfPrintsTheLastTargetAsPrintTargetDoes)
         }
         return page;
     };
-    const BitmapSaver unused = [](const std::string&, std::string&) { return true; };
+    const BitmapSaver unused = [](const std::string&) { return Outcome<>(); };
     EXPECT_EQ(runReport(options, canvas, unused, out, err, maker), 0);
     EXPECT_EQ(err.str(), "");
     ASSERT_EQ(asked.size(), 1u);

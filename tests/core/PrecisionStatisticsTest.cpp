@@ -173,40 +173,65 @@ TEST(PrecisionStatistics, ShootingDistancesAsTyped)
         double expected; // 0: refused
     };
     const Case cases[] = {
-        {"100yd", true, 3600},  {"100", true, 3600},      {"100m", true, 3937.007874},
-        {"300ft", true, 3600},  {" 100 YD ", true, 3600}, {"100", false, 10000},
-        {"100yd", false, 9144}, {"25.5m", false, 2550},   {"1e3yd", true, 36000},
-        {"", true, 0},          {"yd", true, 0},          {"abc", true, 0},
-        {"100km", true, 0},     {"0m", true, 0},          {"-5yd", true, 0},
-        {"nan", true, 0},       {"1e308m", true, 0},      {"inf", true, 0},
+        {"100yd", true, 3600},
+        {"100", true, 3600},
+        {"100m", true, 3937.007874},
+        {"300ft", true, 3600},
+        {" 100 YD ", true, 3600},
+        {"100", false, 10000},
+        {"100yd", false, 9144},
+        {"25.5m", false, 2550},
+        {"1e3yd", true, 36000},
+        {"", true, 0},
+        {"yd", true, 0},
+        {"abc", true, 0},
+        {"100km", true, 0},
+        {"0m", true, 0},
+        {"-5yd", true, 0},
+        {"nan", true, 0},
+        {"1e308m", true, 0},
+        {"inf", true, 0},
         // The number as the magic number box reads it: a decimal comma, no grouping.
-        {"1,5m", false, 150},   {"9e2", true, 32400},     {" 2,5 yd ", true, 90},
-        {"1,200yd", true, 0},   {"1.200,5m", true, 0},    {"100yd5", true, 0},
+        {"1,5m", false, 150},
+        {"9e2", true, 32400},
+        {" 2,5 yd ", true, 90},
+        {"1,200yd", true, 0},
+        {"1.200,5m", true, 0},
+        {"100yd5", true, 0},
         // No closer than one metre, or one yard.
-        {"1m", false, 100},     {"1yd", true, 36},        {"1", true, 36},
-        {"1", false, 100},      {"3ft", false, 91.44},    {"0.99m", true, 0},
-        {"0,5", false, 0},      {"0.9yd", false, 0},      {"2ft", true, 0},
-        {"1e-320yd", true, 0},  {"1e-400m", true, 0},
+        {"1m", false, 100},
+        {"1yd", true, 36},
+        {"1", true, 36},
+        {"1", false, 100},
+        {"3ft", false, 91.44},
+        {"0.99m", true, 0},
+        {"0,5", false, 0},
+        {"0.9yd", false, 0},
+        {"2ft", true, 0},
+        {"1e-320yd", true, 0},
+        {"1e-400m", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const ShootingDistance d = parseShootingDistance(c.text, c.inches);
+        const Outcome<double> d = parseShootingDistance(c.text, c.inches);
         if (c.expected == 0) {
-            EXPECT_FALSE(d.error.empty());
-            EXPECT_EQ(d.inGroupUnit, 0);
+            EXPECT_FALSE(d.message().empty());
         } else {
-            EXPECT_EQ(d.error, "");
-            EXPECT_NEAR(d.inGroupUnit, c.expected, 1e-6);
+            ASSERT_EQ(d.message(), "");
+            EXPECT_NEAR(*d, c.expected, 1e-6);
         }
     }
-    EXPECT_EQ(parseShootingDistance("abc", true).error,
+    EXPECT_EQ(parseShootingDistance("abc", true).message(),
               "Distance \"abc\" is not a number: give it as 100yd, 100m or 300ft");
-    EXPECT_EQ(parseShootingDistance("1e-320yd", true).error, "Distance \"1e-320yd\" must be at least 1 yd");
-    EXPECT_EQ(parseShootingDistance("0.5", false).error, "Distance \"0.5\" must be at least 1 m");
-    EXPECT_EQ(parseShootingDistance("2 ft", false).error, "Distance \"2 ft\" must be at least 1 yd (3 ft)");
+    EXPECT_EQ(parseShootingDistance("1e-320yd", true).message(),
+              "Distance \"1e-320yd\" must be at least 1 yd");
+    EXPECT_EQ(parseShootingDistance("0.5", false).message(), "Distance \"0.5\" must be at least 1 m");
+    EXPECT_EQ(parseShootingDistance("2 ft", false).message(),
+              "Distance \"2 ft\" must be at least 1 yd (3 ft)");
     // A page pasted into the box is quoted by its start only.
-    EXPECT_EQ(parseShootingDistance(std::string(10000, '7') + "x", true).error,
-              "Distance \"" + std::string(40, '7') + "...\" has an unknown unit: give it as 100yd, 100m or 300ft");
+    EXPECT_EQ(parseShootingDistance(std::string(10000, '7') + "x", true).message(),
+              "Distance \"" + std::string(40, '7') +
+                  "...\" has an unknown unit: give it as 100yd, 100m or 300ft");
 }
 
 } // namespace

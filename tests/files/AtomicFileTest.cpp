@@ -13,6 +13,7 @@
 #include "files/AtomicFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/Unprivileged.h"
+#include "tests/support/Succeeded.h"
 
 using namespace quillrow;
 using quillrow::testkit::FileSizeLimit;
@@ -34,11 +35,10 @@ class AtomicFile : public TempFolderTest {};
 TEST_F(AtomicFile, ReplaceCreatesANewFileWithTheUsualPermissions)
 {
     const mode_t previous = umask(027);
-    std::string error;
-    const bool saved = replaceFile(path("new.txt"), std::string("a\0b\r\n", 5), error);
+    const Outcome<> saved = replaceFile(path("new.txt"), std::string("a\0b\r\n", 5));
     umask(previous);
 
-    ASSERT_TRUE(saved) << error;
+    ASSERT_TRUE(testkit::succeeded(saved));
     EXPECT_EQ(readBytes(path("new.txt")), std::string("a\0b\r\n", 5));
     EXPECT_EQ(modeOf(path("new.txt")), 0640u);
     EXPECT_EQ(listing(), "new.txt");
@@ -49,12 +49,11 @@ TEST_F(AtomicFile, ReplaceOverwritesWholeAndKeepsPermissionBits)
     const std::string file = path("old.txt");
     writeBytes(file, std::string(1000, 'o'));
     ASSERT_EQ(chmod(file.c_str(), 0604), 0);
-    std::string error;
 
-    ASSERT_TRUE(replaceFile(file, "new\r\n", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(replaceFile(file, "new\r\n")));
     EXPECT_EQ(readBytes(file), "new\r\n");
     EXPECT_EQ(modeOf(file), 0604u);
-    ASSERT_TRUE(replaceFile(file, "", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(replaceFile(file, "")));
     EXPECT_EQ(readBytes(file), "");
     EXPECT_EQ(listing(), "old.txt");
 }
@@ -63,9 +62,8 @@ TEST_F(AtomicFile, ReplaceThroughASymbolicLinkUpdatesItsTarget)
 {
     writeBytes(path("real.txt"), "old");
     fs::create_symlink("real.txt", path("link.txt"));
-    std::string error;
 
-    ASSERT_TRUE(replaceFile(path("link.txt"), "new", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(replaceFile(path("link.txt"), "new")));
     EXPECT_TRUE(fs::is_symlink(path("link.txt")));
     EXPECT_EQ(readBytes(path("real.txt")), "new");
     EXPECT_EQ(listing(), "link.txt real.txt");
@@ -75,11 +73,10 @@ TEST_F(AtomicFile, ReplaceWritesInTheWorkingFolderForABareName)
 {
     const fs::path before = fs::current_path();
     fs::current_path(dir_.path());
-    std::string error;
-    const bool saved = replaceFile("bare.txt", "x", error);
+    const Outcome<> saved = replaceFile("bare.txt", "x");
     fs::current_path(before);
 
-    ASSERT_TRUE(saved) << error;
+    ASSERT_TRUE(testkit::succeeded(saved));
     EXPECT_EQ(readBytes(path("bare.txt")), "x");
 }
 
@@ -101,9 +98,7 @@ TEST_F(AtomicFile, ReplaceFailsCleanly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        EXPECT_FALSE(replaceFile(c.file, "data", error));
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(replaceFile(c.file, "data").message(), c.error);
     }
     EXPECT_EQ(readBytes(path("taken/inside.txt")), "keep");
     EXPECT_EQ(listing(), "taken");
@@ -114,15 +109,13 @@ TEST_F(AtomicFile, ReplaceThatCannotWriteEverythingLeavesTheOldFile)
     // A file-size limit makes the write fail part way, as a full disk would.
     const std::string file = path("old.txt");
     writeBytes(file, "old contents");
-    std::string error;
-    bool written = true;
+    Outcome<> written;
     {
         const FileSizeLimit limit(64);
         ASSERT_TRUE(limit.inForce());
-        written = replaceFile(file, std::string(1000, 'n'), error);
+        written = replaceFile(file, std::string(1000, 'n'));
     }
-    EXPECT_FALSE(written);
-    EXPECT_EQ(error, "Cannot save " + file + ": File too large");
+    EXPECT_EQ(written.message(), "Cannot save " + file + ": File too large");
     EXPECT_EQ(readBytes(file), "old contents");
     EXPECT_EQ(listing(), "old.txt");
 }
@@ -134,22 +127,18 @@ void expectReadOnlyRefused(const quillrow::testkit::TempDir& dir)
 {
     const std::string file = dir.write("readonly.txt", "keep");
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-    std::string error;
-    EXPECT_FALSE(replaceFile(file, "new", error));
-    EXPECT_EQ(error, "Cannot save " + file + ": Permission denied");
-    EXPECT_FALSE(appendToFile(file, "new", error));
-    EXPECT_EQ(error, "Cannot append to " + file + ": Permission denied");
+    EXPECT_EQ(replaceFile(file, "new").message(), "Cannot save " + file + ": Permission denied");
+    EXPECT_EQ(appendToFile(file, "new").message(), "Cannot append to " + file + ": Permission denied");
     EXPECT_EQ(quillrow::testkit::TempDir::read(file), "keep");
     EXPECT_EQ(modeOf(file), 0444u);
 
     fs::create_directory(dir.file("locked"));
     const std::string inside = dir.write("locked/other.txt", "keep");
     ASSERT_EQ(chmod(dir.file("locked").c_str(), 0555), 0);
-    EXPECT_FALSE(replaceFile(inside, "new", error));
-    EXPECT_EQ(error, "Cannot save " + inside + ": Permission denied");
-    EXPECT_FALSE(replaceFile(dir.file("locked/new.txt"), "new", error));
-    EXPECT_FALSE(appendToFile(dir.file("locked/new.txt"), "new", error));
-    EXPECT_EQ(error, "Cannot append to " + dir.file("locked/new.txt") + ": Permission denied");
+    EXPECT_EQ(replaceFile(inside, "new").message(), "Cannot save " + inside + ": Permission denied");
+    EXPECT_FALSE(replaceFile(dir.file("locked/new.txt"), "new"));
+    EXPECT_EQ(appendToFile(dir.file("locked/new.txt"), "new").message(),
+              "Cannot append to " + dir.file("locked/new.txt") + ": Permission denied");
     EXPECT_EQ(quillrow::testkit::TempDir::read(inside), "keep");
     ASSERT_EQ(chmod(dir.file("locked").c_str(), 0755), 0);
     EXPECT_EQ(dir.listing(), "locked readonly.txt");
@@ -182,9 +171,7 @@ TEST_F(AtomicFile, AnotherUsersFileInASharedFolderIsNotReplaced)
     quillrow::testkit::runAsUnprivilegedUser([file, folder = dir_.path()] {
         // The folder must be open to this user, or the refusal would prove nothing.
         ASSERT_EQ(access(folder.c_str(), W_OK | X_OK), 0) << "the test folder is out of reach";
-        std::string error;
-        EXPECT_FALSE(replaceFile(file, "new", error));
-        EXPECT_EQ(error, "Cannot save " + file + ": Permission denied");
+        EXPECT_EQ(replaceFile(file, "new").message(), "Cannot save " + file + ": Permission denied");
     });
     EXPECT_EQ(readBytes(file), "keep");
     EXPECT_EQ(listing(), "roots.txt");
@@ -211,11 +198,9 @@ TEST_F(AtomicFile, WhatIsNotARegularFileIsNeverWrittenOrReplaced)
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
-        EXPECT_FALSE(replaceFile(c.file, "data", error));
-        EXPECT_EQ(error, "Cannot save " + c.file + ": not a regular file");
-        EXPECT_FALSE(appendToFile(c.file, "data", error));
-        EXPECT_EQ(error, "Cannot append to " + c.file + ": not a regular file");
+        EXPECT_EQ(replaceFile(c.file, "data").message(), "Cannot save " + c.file + ": not a regular file");
+        EXPECT_EQ(appendToFile(c.file, "data").message(),
+                  "Cannot append to " + c.file + ": not a regular file");
         EXPECT_EQ(fs::status(c.file).type(), c.type);
     }
     EXPECT_EQ(listing(), device ? "link null pipe" : "link pipe");
@@ -226,16 +211,15 @@ TEST_F(AtomicFile, LinksThatLeadNowhereAreFollowedOrRefusedButNeverReplaced)
     fs::create_symlink("new.txt", path("dangling"));
     fs::create_symlink("loop-b", path("loop-a"));
     fs::create_symlink("loop-a", path("loop-b"));
-    std::string error;
 
-    ASSERT_TRUE(replaceFile(path("dangling"), "made through the link", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(replaceFile(path("dangling"), "made through the link")));
     EXPECT_TRUE(fs::is_symlink(path("dangling")));
     EXPECT_EQ(readBytes(path("new.txt")), "made through the link");
 
-    EXPECT_FALSE(replaceFile(path("loop-a"), "data", error));
-    EXPECT_EQ(error, "Cannot save " + path("loop-a") + ": Too many levels of symbolic links");
-    EXPECT_FALSE(appendToFile(path("loop-a"), "data", error));
-    EXPECT_EQ(error, "Cannot append to " + path("loop-a") + ": Too many levels of symbolic links");
+    EXPECT_EQ(replaceFile(path("loop-a"), "data").message(),
+              "Cannot save " + path("loop-a") + ": Too many levels of symbolic links");
+    EXPECT_EQ(appendToFile(path("loop-a"), "data").message(),
+              "Cannot append to " + path("loop-a") + ": Too many levels of symbolic links");
     EXPECT_TRUE(fs::is_symlink(path("loop-a")));
     EXPECT_TRUE(fs::is_symlink(path("loop-b")));
     EXPECT_EQ(listing(), "dangling loop-a loop-b new.txt");
@@ -247,9 +231,7 @@ TEST_F(AtomicFile, AppendToAFifoWithAReaderIsRefusedWithoutBlocking)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    std::string error;
-    EXPECT_FALSE(appendToFile(fifo, "data", error));
-    EXPECT_EQ(error, "Cannot append to " + fifo + ": not a regular file");
+    EXPECT_EQ(appendToFile(fifo, "data").message(), "Cannot append to " + fifo + ": not a regular file");
     char byte = 0;
     EXPECT_LE(read(reader, &byte, 1), 0); // nothing reached the reader
     close(reader);
@@ -258,11 +240,10 @@ TEST_F(AtomicFile, AppendToAFifoWithAReaderIsRefusedWithoutBlocking)
 TEST_F(AtomicFile, AppendCreatesThenAddsToTheEnd)
 {
     const std::string file = path("log.txt");
-    std::string error;
-    ASSERT_TRUE(appendToFile(file, "one\r\n", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(appendToFile(file, "one\r\n")));
     EXPECT_EQ(readBytes(file), "one\r\n");
-    ASSERT_TRUE(appendToFile(file, "two\r\n", error)) << error;
-    ASSERT_TRUE(appendToFile(file, "", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(appendToFile(file, "two\r\n")));
+    ASSERT_TRUE(testkit::succeeded(appendToFile(file, "")));
     EXPECT_EQ(readBytes(file), "one\r\ntwo\r\n");
 }
 
@@ -284,9 +265,7 @@ TEST_F(AtomicFile, AppendReportsWhyItFailed)
         if (c.file == "/dev/full" && !fs::exists(c.file)) {
             continue; // a container without the device
         }
-        std::string error;
-        EXPECT_FALSE(appendToFile(c.file, "data", error));
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(appendToFile(c.file, "data").message(), c.error);
     }
     EXPECT_EQ(listing(), "taken");
 }
@@ -298,24 +277,19 @@ TEST_F(AtomicFile, AppendThatFailsPartWayLeavesTheFileAsItWas)
     writeBytes(file, "old block\r\n");
     // Through a link to a file not there yet: the link stays, the file made for it is empty.
     fs::create_symlink("target.txt", path("link.txt"));
-    std::string error;
-    std::string newError;
-    std::string linkError;
-    bool appended = true;
-    bool created = true;
-    bool throughLink = true;
+    Outcome<> appended;
+    Outcome<> created;
+    Outcome<> throughLink;
     {
         const FileSizeLimit limit(64);
         ASSERT_TRUE(limit.inForce());
-        appended = appendToFile(file, std::string(1000, 'n'), error);
-        created = appendToFile(path("new.txt"), std::string(1000, 'n'), newError);
-        throughLink = appendToFile(path("link.txt"), std::string(1000, 'n'), linkError);
+        appended = appendToFile(file, std::string(1000, 'n'));
+        created = appendToFile(path("new.txt"), std::string(1000, 'n'));
+        throughLink = appendToFile(path("link.txt"), std::string(1000, 'n'));
     }
-    EXPECT_FALSE(appended);
-    EXPECT_EQ(error, "Cannot append to " + file + ": File too large");
+    EXPECT_EQ(appended.message(), "Cannot append to " + file + ": File too large");
     EXPECT_EQ(readBytes(file), "old block\r\n");
-    EXPECT_FALSE(created);
-    EXPECT_EQ(newError, "Cannot append to " + path("new.txt") + ": File too large");
+    EXPECT_EQ(created.message(), "Cannot append to " + path("new.txt") + ": File too large");
     EXPECT_FALSE(throughLink);
     EXPECT_TRUE(fs::is_symlink(path("link.txt")));
     EXPECT_EQ(readBytes(path("target.txt")), "");

@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "files/GroupFile.h"
 #include "support/Unprivileged.h"
+#include "tests/support/Succeeded.h"
 
 using namespace quillrow;
 
@@ -217,11 +218,11 @@ TEST_F(GroupFileRead, ReadsTheTableOfFiles)
         g.gKeptCount = 5;
         std::string header = "old header";
 
-        const GroupReadResult result = readGroupFile(file, g, header);
+        const GroupReadSummary result = readGroupFile(file, g, header);
 
         EXPECT_EQ(header, c.header);
-        EXPECT_EQ(result.failed, c.failed);
-        EXPECT_EQ(result.message.value_or(""), withPath(c.message, file));
+        EXPECT_EQ(!result.outcome, c.failed);
+        EXPECT_EQ(result.outcome.message(), c.failed ? withPath(c.message, file) : "");
         // Only a file with shots beyond the limit was read in part.
         EXPECT_EQ(result.cutAtLimit, c.message == kShotLimitMessage);
         ASSERT_EQ(g.gShotCount, static_cast<int>(c.shots.size()));
@@ -246,10 +247,10 @@ TEST_F(GroupFileRead, AddsAfterTheShotsAlreadyHeldAndKeepsToTheLimit)
     g.gShotCount = 30;
     std::string header;
 
-    const GroupReadResult result = readGroupFile(file, g, header);
+    const GroupReadSummary result = readGroupFile(file, g, header);
 
-    EXPECT_FALSE(result.failed);
-    EXPECT_EQ(result.message.value_or(""), kShotLimitMessage);
+    EXPECT_TRUE(testkit::succeeded(result.outcome));
+    EXPECT_TRUE(result.cutAtLimit);
     EXPECT_EQ(result.shotsInFile, 3);
     EXPECT_EQ(g.gShotCount, 32);
     EXPECT_EQ(g.gKeptCount, 32);
@@ -283,7 +284,7 @@ TEST_F(GroupFileRead, CountsTheShotsOfTheWholeFile)
         writeBytes(file, c.bytes);
         ProgramState g;
         std::string header;
-        const GroupReadResult result = readGroupFile(file, g, header);
+        const GroupReadSummary result = readGroupFile(file, g, header);
         EXPECT_EQ(result.shotsInFile, c.shotsInFile);
         EXPECT_EQ(g.gShotCount, std::min(c.shotsInFile, kMaxShots));
     }
@@ -311,9 +312,8 @@ TEST_F(GroupFileRead, ReportsFilesThatCannotBeOpened)
         SCOPED_TRACE(c.name);
         ProgramState g;
         std::string header = "old";
-        const GroupReadResult result = readGroupFile(c.file, g, header);
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.value_or(""), c.message);
+        const GroupReadSummary result = readGroupFile(c.file, g, header);
+        EXPECT_EQ(result.outcome.message(), c.message);
         EXPECT_EQ(g.gShotCount, 0);
         EXPECT_EQ(g.gKeptCount, 0);
     }
@@ -327,9 +327,8 @@ TEST(GroupFileReadPermission, ReportsAFileWithoutReadPermission)
         std::filesystem::permissions(file, std::filesystem::perms::none);
         ProgramState g;
         std::string header;
-        const GroupReadResult result = readGroupFile(file, g, header);
-        EXPECT_TRUE(result.failed);
-        EXPECT_EQ(result.message.value_or(""), "Cannot open " + file + ": Permission denied");
+        const GroupReadSummary result = readGroupFile(file, g, header);
+        EXPECT_EQ(result.outcome.message(), "Cannot open " + file + ": Permission denied");
         EXPECT_EQ(g.gShotCount, 0);
     });
 }

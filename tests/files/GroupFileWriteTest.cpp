@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 #include "core/NumberFormat.h"
 #include "files/GroupFile.h"
+#include "tests/support/Succeeded.h"
 
 using namespace quillrow;
 
@@ -67,9 +68,8 @@ TEST_F(GroupFileWrite, WritesAndReplacesTheFileByteForByte)
     g.gShotCount = 2;
     g.gShotX = {1.5, 12.3456};
     g.gShotY = {3.4, -3.21};
-    std::string error;
 
-    ASSERT_TRUE(writeGroupFile(file, file, g, error)) << error;
+    ASSERT_TRUE(testkit::succeeded(writeGroupFile(file, file, g)));
     EXPECT_EQ(readBytes(file), "From " + file + "\r\n1.500,   3.400\r\n12.346,  -3.210\r\n");
     EXPECT_EQ(listing(), "g.qrw");
 }
@@ -78,9 +78,7 @@ TEST_F(GroupFileWrite, ReportsAFileThatCannotBeWritten)
 {
     const std::string file = path("missing/g.qrw");
     ProgramState g;
-    std::string error;
-    EXPECT_FALSE(writeGroupFile(file, file, g, error));
-    EXPECT_EQ(error, "Cannot save " + file + ": No such file or directory");
+    EXPECT_EQ(writeGroupFile(file, file, g).message(), "Cannot save " + file + ": No such file or directory");
 }
 
 namespace {
@@ -111,16 +109,15 @@ TEST_F(GroupFileWrite, ReadsBackWhatItWrote)
     }
     g.gShotCount = static_cast<int16_t>(shots.size());
     const std::string file = path("round.qrw");
-    std::string error;
     // A line break in the name must not split the header: the file would not read back.
-    ASSERT_TRUE(writeGroupFile(file, "C:\\scans\\target\r\n1.bmp", g, error)) << error;
+    ASSERT_TRUE(testkit::succeeded(writeGroupFile(file, "C:\\scans\\target\r\n1.bmp", g)));
 
     ProgramState back;
     std::string header;
-    const GroupReadResult result = readGroupFile(file, back, header);
+    const GroupReadSummary result = readGroupFile(file, back, header);
 
-    EXPECT_FALSE(result.failed);
-    EXPECT_FALSE(result.message.has_value());
+    EXPECT_TRUE(testkit::succeeded(result.outcome));
+    EXPECT_FALSE(result.cutAtLimit);
     EXPECT_EQ(header, "From C:\\scans\\target  1.bmp");
     ASSERT_EQ(back.gShotCount, g.gShotCount);
     EXPECT_EQ(back.gKeptCount, g.gShotCount);
@@ -131,6 +128,6 @@ TEST_F(GroupFileWrite, ReadsBackWhatItWrote)
     }
     // A second round gives the same bytes.
     const std::string again = path("again.qrw");
-    ASSERT_TRUE(writeGroupFile(again, "C:\\scans\\target\r\n1.bmp", back, error)) << error;
+    ASSERT_TRUE(testkit::succeeded(writeGroupFile(again, "C:\\scans\\target\r\n1.bmp", back)));
     EXPECT_EQ(readBytes(again), readBytes(file));
 }

@@ -14,6 +14,7 @@
 #include "TempFolder.h"
 #include "files/SettingsFile.h"
 #include "support/CommaLocale.h"
+#include "tests/support/Succeeded.h"
 
 using namespace quillrow;
 
@@ -230,8 +231,7 @@ TEST_F(SettingsFileTest, WritesTheSeventeenRecordsWithPointsWhateverTheLocale)
     v.main.scaleHeight = 5265.5;
     v.scanner.top = -0.25;
     const std::string file = path("qrset.reg");
-    std::string error;
-    ASSERT_TRUE(writeSettingsFile(file, v, "/home/ann", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(writeSettingsFile(file, v, "/home/ann")));
     EXPECT_EQ(readBytes(file), "354.33\r\n2355\r\n-120\r\n6090\r\n5685\r\n5265.5\r\n5685\r\n"
                                "-0.25\r\n1005\r\n6540\r\n5775\r\n5700\r\n5775\r\n"
                                "19\r\n\"/home/ann/targets\"\r\n#TRUE#\r\n#FALSE#\r\n");
@@ -239,7 +239,7 @@ TEST_F(SettingsFileTest, WritesTheSeventeenRecordsWithPointsWhateverTheLocale)
 
     v = SettingsValues{};
     v.lastDir = "";
-    ASSERT_TRUE(writeSettingsFile(file, v, "/home/ann", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(writeSettingsFile(file, v, "/home/ann")));
     EXPECT_EQ(readBytes(file), "900\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
                                "1\r\n\"\"\r\n#FALSE#\r\n#TRUE#\r\n");
 }
@@ -247,8 +247,7 @@ TEST_F(SettingsFileTest, WritesTheSeventeenRecordsWithPointsWhateverTheLocale)
 TEST_F(SettingsFileTest, WhatIsWrittenReadsBackTheSame)
 {
     const std::string file = path("qrset.reg");
-    std::string error;
-    ASSERT_TRUE(writeSettingsFile(file, metricValues(), "/home/ann", error)) << error;
+    ASSERT_TRUE(testkit::succeeded(writeSettingsFile(file, metricValues(), "/home/ann")));
     EXPECT_EQ(describe(readSettingsFile(file)), kMetric);
 }
 
@@ -279,9 +278,8 @@ TEST_F(SettingsFileTest, AFailedWriteNamesTheFileAndLeavesTheOldOne)
     const std::string file = path("qrset.reg");
     writeBytes(file, "old");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    std::string error;
-    EXPECT_FALSE(writeSettingsFile(file, metricValues(), "/home/ann", error));
-    EXPECT_EQ(error.rfind("Cannot save " + file + ": ", 0), 0u) << error;
+    const Outcome<> written = writeSettingsFile(file, metricValues(), "/home/ann");
+    EXPECT_EQ(written.message().rfind("Cannot save " + file + ": ", 0), 0u) << written.message();
     EXPECT_EQ(readBytes(file), "old");
     EXPECT_EQ(listing(), "qrset.reg");
 }
@@ -328,15 +326,13 @@ TEST_F(SettingsFileTest, IsNeverWrittenThroughALinkOfOrToAnotherUser)
         if (c.linkIsNobodys) {
             ASSERT_EQ(::lchown(file.c_str(), kNobody, kNobody), 0);
         }
-        std::string error;
-        const bool written = writeSettingsFile(file, metricValues(), "/home/ann", error);
-        EXPECT_EQ(written, c.reason.empty()) << error;
+        const Outcome<> written = writeSettingsFile(file, metricValues(), "/home/ann");
+        EXPECT_EQ(written.message(), c.reason.empty() ? "" : "Cannot save " + file + ": " + c.reason);
         EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link stays a link";
         EXPECT_EQ(std::filesystem::read_symlink(file), c.linkTo);
         if (c.reason.empty()) {
             EXPECT_EQ(readBytes(path(c.linkTo)), settingsFileText(metricValues(), "/home/ann"));
         } else {
-            EXPECT_EQ(error, "Cannot save " + file + ": " + c.reason);
             EXPECT_EQ(readBytes(path("own.reg")), "own");
             EXPECT_EQ(readBytes(path("other.reg")), "other's");
         }
@@ -345,8 +341,7 @@ TEST_F(SettingsFileTest, IsNeverWrittenThroughALinkOfOrToAnotherUser)
     std::filesystem::remove(file);
     writeBytes(file, "old");
     ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
-    std::string error;
-    EXPECT_TRUE(writeSettingsFile(file, metricValues(), "/home/ann", error)) << error;
+    EXPECT_TRUE(testkit::succeeded(writeSettingsFile(file, metricValues(), "/home/ann")));
 }
 
 TEST(SettingsFileFormat, WindowValuesHaveSevenSignificantDigitsAndNoExponent)

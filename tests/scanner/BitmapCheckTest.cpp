@@ -10,6 +10,7 @@
 
 #include "scanner/BitmapCheck.h"
 #include "scanner/TestBitmap.h"
+#include "tests/support/Succeeded.h"
 
 namespace quillrow {
 namespace {
@@ -21,7 +22,7 @@ using testkit::TestBitmap;
 std::optional<std::string> check(const std::string& bytes)
 {
     BitmapInfo info;
-    return checkBitmap(bytes, info);
+    return testkit::failureOf(checkBitmap(bytes, info));
 }
 
 std::string withField32(std::string bytes, std::size_t at, std::uint32_t value)
@@ -132,7 +133,7 @@ TEST(BitmapCheck, AcceptsEveryKindOfBitmapAndSaysWhatItHolds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BitmapInfo info;
-        ASSERT_EQ(checkBitmap(c.bytes, info), std::nullopt);
+        ASSERT_EQ(testkit::failureOf(checkBitmap(c.bytes, info)), std::nullopt);
         EXPECT_EQ(info.width, c.width);
         EXPECT_EQ(info.height, c.height);
         EXPECT_EQ(info.topDown, c.topDown);
@@ -142,7 +143,7 @@ TEST(BitmapCheck, AcceptsEveryKindOfBitmapAndSaysWhatItHolds)
         EXPECT_EQ(info.pixelOffset, c.offset);
     }
     BitmapInfo info;
-    ASSERT_EQ(checkBitmap(kRgb24.bytes(), info), std::nullopt);
+    ASSERT_EQ(testkit::failureOf(checkBitmap(kRgb24.bytes(), info)), std::nullopt);
     EXPECT_EQ(info.xPixelsPerMetre, 11811);
     EXPECT_EQ(info.headerSize, 40);
 }
@@ -284,9 +285,10 @@ TEST(BitmapCheck, IndexesReadInBlocksAreJudgedAsWhole)
         }
         const std::string bytes = tall.bytes();
         BitmapInfo info;
-        ASSERT_EQ(checkBitmapHead(bytes.substr(0, kBitmapHeadBytes), bytes.size(), info), std::nullopt);
+        ASSERT_EQ(testkit::failureOf(checkBitmapHead(bytes.substr(0, kBitmapHeadBytes), bytes.size(), info)),
+                  std::nullopt);
         ScanBytesInMemory file(bytes);
-        EXPECT_EQ(checkBitmapIndexes(file, info), check(bytes));
+        EXPECT_EQ(testkit::failureOf(checkBitmapIndexes(file, info)), check(bytes));
         EXPECT_EQ(check(bytes).has_value(), badRow >= 0);
     }
 }
@@ -313,8 +315,9 @@ std::string describe(const BitmapInfo& i)
     return std::to_string(i.width) + "x" + std::to_string(i.height) + (i.topDown ? " top-down " : " ") +
            std::to_string(i.bitsPerPixel) + " bits, compression " +
            std::to_string(static_cast<int>(i.compression)) + ", header " + std::to_string(i.headerSize) +
-           ", palette " + std::to_string(i.paletteColours) + ", density " + std::to_string(i.xPixelsPerMetre) +
-           "/" + std::to_string(i.yPixelsPerMetre) + ", pixels at " + std::to_string(i.pixelOffset);
+           ", palette " + std::to_string(i.paletteColours) + ", density " +
+           std::to_string(i.xPixelsPerMetre) + "/" + std::to_string(i.yPixelsPerMetre) + ", pixels at " +
+           std::to_string(i.pixelOffset);
 }
 
 TEST(BitmapCheck, TheHeadAloneGivesTheWholeVerdictWhereNoPixelNeedsALook)
@@ -336,10 +339,10 @@ TEST(BitmapCheck, TheHeadAloneGivesTheWholeVerdictWhereNoPixelNeedsALook)
             for (const std::string& file : {bytes.substr(0, length), cutTo(bytes, length)}) {
                 SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(length) + " bytes");
                 BitmapInfo fromHead;
-                const auto headVerdict =
-                    checkBitmapHead(std::string_view(file).substr(0, kBitmapHeadBytes), file.size(), fromHead);
+                const auto headVerdict = testkit::failureOf(checkBitmapHead(
+                    std::string_view(file).substr(0, kBitmapHeadBytes), file.size(), fromHead));
                 BitmapInfo fromWhole;
-                const auto wholeVerdict = checkBitmap(file, fromWhole);
+                const auto wholeVerdict = testkit::failureOf(checkBitmap(file, fromWhole));
                 if (headVerdict) {
                     EXPECT_EQ(headVerdict, wholeVerdict);
                     continue;

@@ -9,6 +9,7 @@
 
 #include "scanner/ScanImageCheck.h"
 #include "support/MadeImages.h"
+#include "tests/support/Succeeded.h"
 
 namespace quillrow {
 namespace {
@@ -70,10 +71,10 @@ TEST(ScanContent, IsToldByTheFirstBytes)
 
 TEST(CheckPng, AcceptsWholeFilesAndRefusesEveryShorterOne)
 {
-    EXPECT_EQ(checkPng(kPng), std::nullopt);
-    EXPECT_EQ(checkPng(kPng + "anything after the end"), std::nullopt);
+    EXPECT_EQ(testkit::failureOf(checkPng(kPng)), std::nullopt);
+    EXPECT_EQ(testkit::failureOf(checkPng(kPng + "anything after the end")), std::nullopt);
     for (std::size_t length = 0; length < kPng.size(); ++length) {
-        const auto problem = checkPng(kPng.substr(0, length));
+        const auto problem = testkit::failureOf(checkPng(kPng.substr(0, length)));
         ASSERT_TRUE(problem.has_value()) << length;
         if (length >= kPngSignature.size()) {
             EXPECT_EQ(problem->rfind("the file is cut short", 0), 0U) << length << ": " << *problem;
@@ -101,16 +102,16 @@ TEST(CheckPng, RefusesDamagedHeadsWithTheReason)
          "the file is cut short: it needs at least 1045 bytes and has 57"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(checkPng(c.bytes).value_or("accepted"), c.reason);
+        EXPECT_EQ(testkit::failureOf(checkPng(c.bytes)).value_or("accepted"), c.reason);
     }
 }
 
 TEST(CheckJpeg, AcceptsWholeFilesAndRefusesEveryShorterOne)
 {
-    EXPECT_EQ(checkJpeg(kJpeg), std::nullopt);
-    EXPECT_EQ(checkJpeg(kJpeg + "a camera's trailer"), std::nullopt);
+    EXPECT_EQ(testkit::failureOf(checkJpeg(kJpeg)), std::nullopt);
+    EXPECT_EQ(testkit::failureOf(checkJpeg(kJpeg + "a camera's trailer")), std::nullopt);
     for (std::size_t length = 0; length < kJpeg.size(); ++length) {
-        const auto problem = checkJpeg(kJpeg.substr(0, length));
+        const auto problem = testkit::failureOf(checkJpeg(kJpeg.substr(0, length)));
         ASSERT_TRUE(problem.has_value()) << length;
         if (length >= 2) {
             EXPECT_EQ(problem->rfind("the file is cut short", 0), 0U) << length << ": " << *problem;
@@ -141,7 +142,7 @@ TEST(CheckJpeg, RefusesDamagedFilesWithTheReason)
          "the file is cut short: it needs at least 4100 bytes and has 106"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(checkJpeg(c.bytes).value_or("accepted"), c.reason);
+        EXPECT_EQ(testkit::failureOf(checkJpeg(c.bytes)).value_or("accepted"), c.reason);
     }
 }
 
@@ -169,8 +170,8 @@ TEST(ScanChecks, ReadInBlocksTheyJudgeAsWhole)
 {
     // A frame of eight components: its table of 24 bytes is asked for at once, more than
     // the smallest blocks hold.
-    const std::string eightComponents =
-        "\xff\xd8\xff\xc0\x00\x20\x08\x00\x10\x00\x20\x08"s + std::string(24, '\x11') + kJpegScan + "\xff\xd9"s;
+    const std::string eightComponents = "\xff\xd8\xff\xc0\x00\x20\x08\x00\x10\x00\x20\x08"s +
+                                        std::string(24, '\x11') + kJpegScan + "\xff\xd9"s;
     std::vector<std::string> files;
     for (const std::string& whole : {kPng, kJpeg, eightComponents}) {
         for (std::size_t length = 0; length <= whole.size(); ++length) {
@@ -180,8 +181,11 @@ TEST(ScanChecks, ReadInBlocksTheyJudgeAsWhole)
     for (const std::string& file : files) {
         for (const std::size_t block : {1, 2, 3, 7, 16, 64}) {
             CountingSource source(file);
-            EXPECT_EQ(checkPng(source, block), checkPng(file)) << file.size() << " bytes, blocks of " << block;
-            EXPECT_EQ(checkJpeg(source, nullptr, block), checkJpeg(file)) << file.size() << " bytes, blocks of " << block;
+            EXPECT_EQ(testkit::failureOf(checkPng(source, block)), testkit::failureOf(checkPng(file)))
+                << file.size() << " bytes, blocks of " << block;
+            EXPECT_EQ(testkit::failureOf(checkJpeg(source, nullptr, block)),
+                      testkit::failureOf(checkJpeg(file)))
+                << file.size() << " bytes, blocks of " << block;
             EXPECT_LE(source.largestRead, std::max<std::size_t>({block, 16, 24}));
         }
     }
@@ -192,7 +196,7 @@ TEST(ScanChecks, APngIsJudgedByTheHeadsOfItsChunks)
     // A chunk of a megabyte is stepped over, not read.
     CountingSource source(kPngSignature + pngHeader(3, 2) + chunk("IDAT", std::string(1 << 20, 'x')) +
                           chunk("IEND", ""));
-    EXPECT_EQ(checkPng(source, 64), std::nullopt);
+    EXPECT_EQ(testkit::failureOf(checkPng(source, 64)), std::nullopt);
     EXPECT_LT(source.bytesRead, 1000u);
 }
 
@@ -203,12 +207,13 @@ TEST(CheckJpeg, RefusesMoreScansThanAnyEncoderWrites)
         scans += kJpegScan + "\x12\x34"s;
     }
     const std::string most = "\xff\xd8"s + kJpegFrame + kJpegScan + "\x12"s + scans + "\xff\xd9"s;
-    const std::string tooMany = "\xff\xd8"s + kJpegFrame + kJpegScan + "\x12"s + scans + kJpegScan + "\xff\xd9"s;
+    const std::string tooMany =
+        "\xff\xd8"s + kJpegFrame + kJpegScan + "\x12"s + scans + kJpegScan + "\xff\xd9"s;
     JpegLayout layout;
     ScanBytesInMemory mostSource(most);
-    EXPECT_EQ(checkJpeg(mostSource, &layout), std::nullopt);
+    EXPECT_EQ(testkit::failureOf(checkJpeg(mostSource, &layout)), std::nullopt);
     EXPECT_EQ(layout.scanStarts.size(), static_cast<std::size_t>(kMaxJpegScans));
-    EXPECT_EQ(checkJpeg(tooMany).value_or("accepted"),
+    EXPECT_EQ(testkit::failureOf(checkJpeg(tooMany)).value_or("accepted"),
               "the JPEG picture has more than 300 scans (cameras and scanners write about ten)");
 }
 
@@ -223,21 +228,23 @@ TEST(CheckJpeg, TellsWhatADecoderHoldsBesideThePicture)
         std::uint64_t decoderBytes;
     } cases[] = {
         // A baseline picture is decoded a strip at a time.
-        {"baseline", MadeJpeg::head(100, 60, 3, false) + MadeJpeg::scanHeader(3, 0, 63, 0, 0) + end, false, 0},
+        {"baseline", MadeJpeg::head(100, 60, 3, false) + MadeJpeg::scanHeader(3, 0, 63, 0, 0) + end, false,
+         0},
         // 13 x 8 blocks of the first component (rounded to its 2 x 2 sampling: 14 x 8), 7 x 4 of each other.
         {"progressive", MadeJpeg::head(100, 60, 3, true) + MadeJpeg::scanHeader(3, 0, 0, 0, 0) + end, true,
          (14 * 8 + 2 * 7 * 4) * 128},
         // A baseline picture whose colours come in scans of their own.
-        {"separate scans", MadeJpeg::head(100, 60, 3, false) + MadeJpeg::scanHeader(1, 0, 63, 0, 0) + end, false,
-         (14 * 8 + 2 * 7 * 4) * 128},
-        {"grey, progressive", MadeJpeg::head(16000, 16000, 1, true) + MadeJpeg::scanHeader(1, 0, 0, 0, 0) + end,
-         true, 2000ULL * 2000 * 128},
+        {"separate scans", MadeJpeg::head(100, 60, 3, false) + MadeJpeg::scanHeader(1, 0, 63, 0, 0) + end,
+         false, (14 * 8 + 2 * 7 * 4) * 128},
+        {"grey, progressive",
+         MadeJpeg::head(16000, 16000, 1, true) + MadeJpeg::scanHeader(1, 0, 0, 0, 0) + end, true,
+         2000ULL * 2000 * 128},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScanBytesInMemory source(c.bytes);
         JpegLayout layout;
-        ASSERT_EQ(checkJpeg(source, &layout), std::nullopt);
+        ASSERT_EQ(testkit::failureOf(checkJpeg(source, &layout)), std::nullopt);
         EXPECT_EQ(layout.progressive, c.progressive);
         EXPECT_EQ(layout.decoderBytes, c.decoderBytes);
         EXPECT_EQ(layout.scanStarts, std::vector<std::uint64_t>{c.bytes.find("\xff\xda")});

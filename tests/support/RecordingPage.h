@@ -66,15 +66,17 @@ public:
     void setCurrentX(double displayUnits) override { x_ = displayUnits; }
     void setCurrentY(double displayUnits) override { y_ = displayUnits; }
     void printText(const std::string& text) override { record_.texts.push_back({x_, y_, text, drawColor()}); }
-    bool endDocument() override
+    Outcome<> endDocument() override
     {
         ++record_.endDocuments;
-        return failure_.empty() && !refuses;
+        if (!failure_.empty() || refuses) {
+            return Failure{failure_};
+        }
+        return {};
     }
     double printableLeft() const override { return printableLeft_; }
     double printableTop() const override { return printableTop_; }
     std::string outputFile() const override { return outputFile_; }
-    std::string failure() const override { return record_.endDocuments > 0 ? failure_ : std::string(); }
 
     RecordingPage& printableFrom(double left, double top)
     {
@@ -96,7 +98,10 @@ public:
     bool refuses = false; // endDocument() fails without a reason
 
 private:
-    RecordingCanvas::Op make(RecordingCanvas::Kind kind) const { return RecordingCanvas::withPenOf(*this, kind); }
+    RecordingCanvas::Op make(RecordingCanvas::Kind kind) const
+    {
+        return RecordingCanvas::withPenOf(*this, kind);
+    }
 
     PageRecord& record_;
     double width_;

@@ -83,10 +83,13 @@ public:
         yesNoAnswers.pop_front();
         return yes;
     }
-    std::optional<std::string> loadScan(const std::string& path) override
+    Outcome<ScanRead> loadScan(const std::string& path) override
     {
         loadedScans.push_back(path);
-        return scanError;
+        if (!scanError) {
+            return ScanRead::Loaded;
+        }
+        return scanError->empty() ? Outcome<ScanRead>(ScanRead::Cancelled) : Failure{*scanError};
     }
     // Runs onScannerVisit as the person's part of the visit; without it the visit ends at once.
     void visitScanner(ScannerCommands& commands) override
@@ -96,7 +99,6 @@ public:
             onScannerVisit(commands);
         }
     }
-
 
     // Queues the answer of the next file dialog; nullopt is Cancel.
     void answer(std::optional<std::string> name) { answers.push_back(std::move(name)); }
@@ -128,7 +130,8 @@ public:
     std::vector<ShownMessage> questions;
     std::deque<bool> yesNoAnswers;
     std::vector<std::string> loadedScans;
-    std::optional<std::string> scanError; // what loadScan answers
+    // What loadScan answers: nothing when the scan loads, "" when it is cancelled, else the failure.
+    std::optional<std::string> scanError;
     int scannerVisits = 0;
     std::function<void(ScannerCommands&)> onScannerVisit;
 

@@ -38,15 +38,15 @@ constexpr int kSmall = 32;
 constexpr int kMicro = 16;
 
 constexpr Drawing kDrawings[] = {
-    {"no_l.cur", Family::StandInRing, kLarge},   {"no_m.cur", Family::StandInRing, kMedium},
-    {"circle1.cur", Family::Circle, kLarge},     {"circle2.cur", Family::Circle, kMedium},
-    {"circle3.cur", Family::Circle, kSmall},     {"circle4.cur", Family::Circle, kMicro},
-    {"duplex1.cur", Family::Duplex, kLarge},     {"duplex2.cur", Family::Duplex, kMedium},
-    {"duplex3.cur", Family::Duplex, kSmall},     {"duplex4.cur", Family::Duplex, kMicro},
-    {"simplex1.cur", Family::Simplex, kLarge},   {"simplex2.cur", Family::Simplex, kMedium},
-    {"simplex3.cur", Family::Simplex, kSmall},   {"simplex4.cur", Family::Simplex, kMicro},
-    {"reddot1.cur", Family::RedDot, kLarge},     {"reddot2.cur", Family::RedDot, kMedium},
-    {"reddot3.cur", Family::RedDot, kSmall},     {"reddot4.cur", Family::RedDot, kMicro},
+    {"no_l.cur", Family::StandInRing, kLarge}, {"no_m.cur", Family::StandInRing, kMedium},
+    {"circle1.cur", Family::Circle, kLarge},   {"circle2.cur", Family::Circle, kMedium},
+    {"circle3.cur", Family::Circle, kSmall},   {"circle4.cur", Family::Circle, kMicro},
+    {"duplex1.cur", Family::Duplex, kLarge},   {"duplex2.cur", Family::Duplex, kMedium},
+    {"duplex3.cur", Family::Duplex, kSmall},   {"duplex4.cur", Family::Duplex, kMicro},
+    {"simplex1.cur", Family::Simplex, kLarge}, {"simplex2.cur", Family::Simplex, kMedium},
+    {"simplex3.cur", Family::Simplex, kSmall}, {"simplex4.cur", Family::Simplex, kMicro},
+    {"reddot1.cur", Family::RedDot, kLarge},   {"reddot2.cur", Family::RedDot, kMedium},
+    {"reddot3.cur", Family::RedDot, kSmall},   {"reddot4.cur", Family::RedDot, kMicro},
 };
 
 struct Colour {
@@ -227,16 +227,17 @@ int main(int argc, char** argv)
         // Every file of the Cursor menu must have its drawing here.
         const Drawing* drawing = drawingFor(item.fileName);
         if (drawing == nullptr) {
-            std::fprintf(stderr, "quillrow-cursors: no drawing for %.*s\n", static_cast<int>(item.fileName.size()),
-                         item.fileName.data());
+            std::fprintf(stderr, "quillrow-cursors: no drawing for %.*s\n",
+                         static_cast<int>(item.fileName.size()), item.fileName.data());
             return 1;
         }
         const Picture picture = draw(*drawing);
-        const std::string bytes =
-            quillrow::makeCursorFile(picture.size(), picture.size(), picture.aim(), picture.aim(), picture.argb());
-        std::string error;
-        if (!quillrow::replaceFile(quillrow::cursorFilePath(folder, item.index), bytes, error)) {
-            std::fprintf(stderr, "quillrow-cursors: %s\n", error.c_str());
+        const std::string bytes = quillrow::makeCursorFile(picture.size(), picture.size(), picture.aim(),
+                                                           picture.aim(), picture.argb());
+        const quillrow::Outcome<> written =
+            quillrow::replaceFile(quillrow::cursorFilePath(folder, item.index), bytes);
+        if (!written) {
+            std::fprintf(stderr, "quillrow-cursors: %s\n", written.message().c_str());
             return 1;
         }
     }

@@ -127,7 +127,7 @@ void ImageCanvas::resize(double scaleWidth, double scaleHeight, QSize pixelSize,
     notifyChanged();
 }
 
-bool ImageCanvas::saveBmp(const std::string& path, std::string& error) const
+Outcome<> ImageCanvas::saveBmp(const std::string& path) const
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -138,10 +138,9 @@ bool ImageCanvas::saveBmp(const std::string& path, std::string& error) const
     picture.setDotsPerMeterY(pixelsPerMetre(pixelSize_.height() * ratio_, scaleHeight_));
     QImageWriter writer(&buffer, "BMP");
     if (!writer.write(picture)) {
-        error = "Cannot save " + path + ": " + writer.errorString().toStdString();
-        return false;
+        return cannotSave(path, writer.errorString().toStdString());
     }
-    return replaceFile(path, bytes.toStdString(), error);
+    return replaceFile(path, bytes.toStdString());
 }
 
 void ImageCanvas::clear()

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QSize>
 
+#include "core/Outcome.h"
 #include "view/Canvas.h"
 #include "view/PixelRaster.h"
 
@@ -50,9 +51,8 @@ public:
     // stating the resolution it is drawn at (pixelsPerMetre of its device pixels over the
     // coordinate scale, X and Y apart):
     // path is replaced only once the new file is complete, and never when it is read-only
-    // or not a regular file. On failure returns false and sets error to
-    // "Cannot save <path>: <reason>".
-    bool saveBmp(const std::string& path, std::string& error) const;
+    // or not a regular file. Fails with "Cannot save <path>: <reason>".
+    Outcome<> saveBmp(const std::string& path) const;
 
     double width() const override { return scaleWidth_; }
     double height() const override { return scaleHeight_; }

@@ -31,18 +31,13 @@ PdfFilePage::PdfFilePage(std::string path, const QPageLayout& layout, int dotsPe
     : QtPrinterPage(pdfWriter(buffer, layout, dotsPerInch)), path_(std::move(path))
 {}
 
-bool PdfFilePage::endDocument()
+Outcome<> PdfFilePage::endDocument()
 {
-    if (!QtPrinterPage::endDocument()) {
-        return false;
+    if (Outcome<> printed = QtPrinterPage::endDocument(); !printed) {
+        return printed;
     }
     buffer.close();
-    std::string error;
-    if (!replaceFile(path_, bytes.toStdString(), error)) {
-        setFailure(error);
-        return false;
-    }
-    return true;
+    return replaceFile(path_, bytes.toStdString());
 }
 
 } // namespace quillrow

@@ -28,7 +28,7 @@ public:
     // orientation; margins are ignored). dotsPerInch: the resolution drawn at.
     PdfFilePage(std::string path, const QPageLayout& layout, int dotsPerInch);
 
-    bool endDocument() override;
+    Outcome<> endDocument() override;
     std::string outputFile() const override { return path_; }
 
 private:

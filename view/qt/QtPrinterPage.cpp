@@ -186,17 +186,17 @@ void QtPrinterPage::printText(const std::string& text)
     }
 }
 
-bool QtPrinterPage::endDocument()
+Outcome<> QtPrinterPage::endDocument()
 {
     if (!ready()) {
-        return false;
+        return Failure{failure_};
     }
     ended_ = true;
     if (!painter_.end()) {
-        failure_ = "Cannot print: the printer did not accept the page. Check the printer and try again.";
-        return false;
+        failure_ = kPageNotAccepted;
+        return Failure{failure_};
     }
-    return true;
+    return {};
 }
 
 } // namespace quillrow

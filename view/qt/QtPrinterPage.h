@@ -47,15 +47,11 @@ public:
     void setCurrentY(double displayUnits) override { currentY_ = displayUnits; }
     double currentY() const { return currentY_; }
     void printText(const std::string& text) override;
-    bool endDocument() override;
+    Outcome<> endDocument() override;
 
     double printableLeft() const override { return printableLeft_; }
     double printableTop() const override { return printableTop_; }
     std::string outputFile() const override { return {}; }
-    std::string failure() const override { return failure_; }
-
-protected:
-    void setFailure(std::string message) { failure_ = std::move(message); }
 
 private:
     void preparePrinter(QPagedPaintDevice& printer);

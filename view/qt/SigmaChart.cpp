@@ -152,7 +152,7 @@ void drawSigmaChart(QPainter& painter, double width, double height, const ChartD
     painter.restore();
 }
 
-bool saveSigmaChart(const std::string& path, const ChartData& data, std::string& error)
+Outcome<> saveSigmaChart(const std::string& path, const ChartData& data)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -173,17 +173,12 @@ bool saveSigmaChart(const std::string& path, const ChartData& data, std::string&
         }
         QImageWriter writer(&buffer, "PNG");
         if (!writer.write(image)) {
-            error = std::string("Cannot save ")
-                        .append(path)
-                        .append(": ")
-                        .append(writer.errorString().toStdString());
-            return false;
+            return cannotSave(path, writer.errorString().toStdString());
         }
     } else {
-        error = std::string("Cannot save ").append(path).append(": the name must end in .svg or .png");
-        return false;
+        return cannotSave(path, "the name must end in .svg or .png");
     }
-    return replaceFile(path, bytes.toStdString(), error);
+    return replaceFile(path, bytes.toStdString());
 }
 
 } // namespace quillrow

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Outcome.h"
 #include "view/ChartData.h"
 
 class QPainter;
@@ -12,8 +13,7 @@ namespace quillrow {
 void drawSigmaChart(QPainter& painter, double width, double height, const ChartData& data);
 
 // Writes the chart as an SVG drawing or a PNG picture, by the path's extension (".svg" or
-// ".png", any case), through the atomic writer. On failure false, with error set to
-// "Cannot save <path>: <reason>".
-bool saveSigmaChart(const std::string& path, const ChartData& data, std::string& error);
+// ".png", any case), through the atomic writer. Fails with "Cannot save <path>: <reason>".
+Outcome<> saveSigmaChart(const std::string& path, const ChartData& data);
 
 } // namespace quillrow

@@ -806,14 +806,17 @@ TEST(ScanLoading, TheBusyPointerGoesAwayOnEveryPath)
 
     ProgramState state;
     QtUserInterface ui(state, nullptr);
-    EXPECT_EQ(ui.loadScan(good), std::nullopt);
+    const Outcome<ScanRead> read = ui.loadScan(good);
+    ASSERT_EQ(read.message(), "");
+    EXPECT_EQ(*read, ScanRead::Loaded);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(ui.loadScan(damaged), "Cannot open " + damaged +
-                                        ": the JPEG picture is damaged (Corrupt JPEG data: premature end of data segment)");
+    EXPECT_EQ(ui.loadScan(damaged).message(),
+              "Cannot open " + damaged +
+                  ": the JPEG picture is damaged (Corrupt JPEG data: premature end of data segment)");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     for (const std::string& refused :
          {dir.file("missing.png"), dir.write("cut.jpg", jpeg.left(100).toStdString())}) {
-        EXPECT_NE(ui.loadScan(refused), std::nullopt) << refused;
+        EXPECT_FALSE(ui.loadScan(refused).ok()) << refused;
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << refused;
     }
 }

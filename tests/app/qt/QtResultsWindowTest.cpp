@@ -61,16 +61,18 @@ public:
     void setCurrentX(double displayUnits) override { record_.currentX = displayUnits; }
     void setCurrentY(double displayUnits) override { record_.currentY = displayUnits; }
     void printText(const std::string& text) override { record_.text += text; }
-    bool endDocument() override
+    Outcome<> endDocument() override
     {
         ++record_.endDocuments;
-        return prints_;
+        if (!prints_) {
+            return Failure{""};
+        }
+        return {};
     }
     // A printer with hardware margins of a quarter and a sixth of an inch.
     double printableLeft() const override { return 360; }
     double printableTop() const override { return 240; }
     std::string outputFile() const override { return {}; }
-    std::string failure() const override { return {}; }
 
 private:
     PrintRecord& record_;

@@ -37,7 +37,7 @@ TEST(ReportMatchesWindow, SameTextAfterGo)
     testkit::RecordingCanvas canvas;
     std::ostringstream out;
     std::ostringstream err;
-    const BitmapSaver unused = [](const std::string&, std::string&) { return true; };
+    const BitmapSaver unused = [](const std::string&) { return Outcome<>(); };
     EXPECT_EQ(runReport(options, canvas, unused, out, err), 0);
     EXPECT_EQ(out.str(), shown);
     EXPECT_EQ(err.str(), "");

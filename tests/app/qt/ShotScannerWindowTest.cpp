@@ -137,14 +137,15 @@ TEST_F(ShotScannerWindowTest, AScanHeldAtTwentyFourBitsIsPaintedAndMeasured)
     }
     const std::string path = dir.file("colours.bmp");
     ASSERT_TRUE(drawn.convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(path), "BMP"));
-    const LoadedScan scan = loadScan(path);
-    ASSERT_EQ(scan.error, "");
-    ASSERT_EQ(scan.image.format(), QImage::Format_BGR888);
-    visit(scan.image, [](ShotScannerWindow& scanner) {
+    const Outcome<LoadedScan> scan = loadScan(path);
+    ASSERT_EQ(scan.message(), "");
+    ASSERT_EQ(scan->image.format(), QImage::Format_BGR888);
+    visit(scan->image, [](ShotScannerWindow& scanner) {
         // At any device pixel ratio: one picture pixel to one logical pixel.
         const QImage shown = scanner.picture().viewport()->grab().toImage();
         const auto at = [&shown](int x, int y) {
-            return shown.pixel(static_cast<int>(x * shown.devicePixelRatio()), static_cast<int>(y * shown.devicePixelRatio()));
+            return shown.pixel(static_cast<int>(x * shown.devicePixelRatio()),
+                               static_cast<int>(y * shown.devicePixelRatio()));
         };
         EXPECT_EQ(at(10, 10), qRgb(200, 30, 10));
         EXPECT_EQ(at(149, 99), qRgb(200, 30, 10));

@@ -103,9 +103,8 @@ void writeSettings(Session& s, const std::string& path)
 {
     SettingsValues values;
     values.magicNumber = s.state.gMagicNumber;
-    std::string error;
-    if (!writeSettingsFile(path, values, "/home/nobody", error)) {
-        s.ui.messageBox(error, "", MessageIcon::Exclamation);
+    if (Outcome<> written = writeSettingsFile(path, values, "/home/nobody"); !written) {
+        s.ui.messageBox(written.message(), "", MessageIcon::Exclamation);
     }
 }
 
@@ -257,7 +256,9 @@ void checkWriteUnderFault(const Write& write, const Fault& fault)
     const std::string target = s.file(write.file);
     write.prepare(s, target);
     // The file as it was before (a remembered name was written by the program itself).
-    { std::ofstream(target, std::ios::binary | std::ios::trunc) << kOldBytes; }
+    {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << kOldBytes;
+    }
     const std::string before = TempDir::listingOf(s.out);
     s.ui.messages.clear();
 

@@ -28,7 +28,8 @@ inline long long addressSpace()
 
 // Loads path in a child with room bytes of address space to spare and expects no picture
 // and the message "Cannot open PATH: reason".
-inline void expectLoadRefusedInLittleMemory(const std::string& path, long long room, const std::string& reason)
+inline void expectLoadRefusedInLittleMemory(const std::string& path, long long room,
+                                            const std::string& reason)
 {
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -36,10 +37,10 @@ inline void expectLoadRefusedInLittleMemory(const std::string& path, long long r
     if (child == 0) {
         const rlimit limit{static_cast<rlim_t>(addressSpace() + room), RLIM_INFINITY};
         ::setrlimit(RLIMIT_AS, &limit);
-        const LoadedScan scan = loadScan(path);
-        const bool right = scan.image.isNull() && scan.error == "Cannot open " + path + ": " + reason;
+        const Outcome<LoadedScan> scan = loadScan(path);
+        const bool right = !scan && scan.message() == "Cannot open " + path + ": " + reason;
         if (!right) {
-            std::fprintf(stderr, "got \"%s\"\n", scan.error.c_str());
+            std::fprintf(stderr, "got \"%s\"\n", scan.message().c_str());
         }
         std::fflush(nullptr);
         ::_exit(right ? 0 : 1);

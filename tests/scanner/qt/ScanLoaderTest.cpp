@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
 #include <QColorSpace>
+#include <QImage>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -24,9 +24,10 @@
 #include "scanner/BitmapCheck.h"
 #include "scanner/BitmapRows.h"
 #include "scanner/TestBitmap.h"
-#include "scanner/qt/ScanLoader.h"
 #include "scanner/qt/LoadInLittleMemory.h"
+#include "scanner/qt/ScanLoader.h"
 #include "support/TempDir.h"
+#include "tests/support/Succeeded.h"
 
 namespace quillrow {
 namespace {
@@ -49,12 +50,12 @@ std::vector<fs::path> bitmapsIn(const char* folder)
 }
 
 // A refusal: no picture, and a message that names the file and gives a reason.
-void expectRefused(const LoadedScan& scan, const std::string& path)
+void expectRefused(const Outcome<LoadedScan>& scan, const std::string& path)
 {
-    EXPECT_TRUE(scan.image.isNull());
+    EXPECT_FALSE(scan.ok());
     const std::string prefix = "Cannot open " + path + ": ";
-    EXPECT_EQ(scan.error.substr(0, prefix.size()), prefix) << scan.error;
-    EXPECT_GT(scan.error.size(), prefix.size()) << scan.error;
+    EXPECT_EQ(scan.message().substr(0, prefix.size()), prefix) << scan.message();
+    EXPECT_GT(scan.message().size(), prefix.size()) << scan.message();
 }
 
 class BmpSuite : public ::testing::Test {
@@ -77,11 +78,11 @@ TEST_F(BmpSuite, EveryGoodBitmapLoadsWholeAndTheSamePictureDecodesAlike)
     std::map<std::string, QImage> loaded;
     for (const fs::path& file : bitmapsIn("g")) {
         SCOPED_TRACE(file.string());
-        const LoadedScan scan = loadScan(file.string());
-        EXPECT_EQ(scan.error, "");
+        const Outcome<LoadedScan> scan = loadScan(file.string());
+        EXPECT_EQ(scan.message(), "");
         const auto unusual = unusualSizes.find(file.filename().string());
-        EXPECT_EQ(scan.image.size(), unusual == unusualSizes.end() ? QSize(127, 64) : unusual->second);
-        loaded[file.filename().string()] = scan.image.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(scan->image.size(), unusual == unusualSizes.end() ? QSize(127, 64) : unusual->second);
+        loaded[file.filename().string()] = scan->image.convertToFormat(QImage::Format_RGB32);
     }
     ASSERT_EQ(loaded.size(), 27u);
     // Files that store one picture in different ways: top row first, RLE, other headers,
@@ -116,9 +117,9 @@ void expectLoadedOrRefused(const std::vector<fs::path>& files)
 {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
-        const LoadedScan scan = loadScan(file.string());
-        if (scan.error.empty()) {
-            EXPECT_FALSE(scan.image.isNull());
+        const Outcome<LoadedScan> scan = loadScan(file.string());
+        if (scan.message().empty()) {
+            EXPECT_FALSE(scan->image.isNull());
         } else {
             expectRefused(scan, file.string());
         }
@@ -155,21 +156,21 @@ TEST_F(BmpSuite, GoodBitmapsCutShortAreRefused)
 
 // What Qt's own reader makes of the file, beside what loadScan makes of it: the same
 // pixels, but a 24-bit file gives a 24-bit picture, its rows as the file stores them.
-void expectDecodedAsQtDoes(const std::string& path, const LoadedScan& scan, int bitsPerPixel)
+void expectDecodedAsQtDoes(const std::string& path, const Outcome<LoadedScan>& scan, int bitsPerPixel)
 {
     QImageReader reader(QString::fromStdString(path), "bmp");
     const QImage qt = reader.read();
     ASSERT_FALSE(qt.isNull()) << reader.errorString().toStdString();
-    EXPECT_EQ(scan.image.format(), bitsPerPixel == 24 ? QImage::Format_BGR888 : qt.format());
-    EXPECT_EQ(scan.image.size(), qt.size());
-    EXPECT_EQ(scan.image.dotsPerMeterX(), qt.dotsPerMeterX());
-    EXPECT_EQ(scan.image.dotsPerMeterY(), qt.dotsPerMeterY());
-    EXPECT_TRUE(scan.image.colorSpace() == qt.colorSpace());
-    EXPECT_TRUE(scan.image.convertToFormat(qt.format()) == qt);
-    for (int y = 0; y < std::min(qt.height(), scan.image.height()); ++y) {
-        for (int x = 0; x < std::min(qt.width(), scan.image.width()); ++x) {
-            if (scan.image.pixel(x, y) != qt.pixel(x, y)) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << scan.image.pixel(x, y)
+    EXPECT_EQ(scan->image.format(), bitsPerPixel == 24 ? QImage::Format_BGR888 : qt.format());
+    EXPECT_EQ(scan->image.size(), qt.size());
+    EXPECT_EQ(scan->image.dotsPerMeterX(), qt.dotsPerMeterX());
+    EXPECT_EQ(scan->image.dotsPerMeterY(), qt.dotsPerMeterY());
+    EXPECT_TRUE(scan->image.colorSpace() == qt.colorSpace());
+    EXPECT_TRUE(scan->image.convertToFormat(qt.format()) == qt);
+    for (int y = 0; y < std::min(qt.height(), scan->image.height()); ++y) {
+        for (int x = 0; x < std::min(qt.width(), scan->image.width()); ++x) {
+            if (scan->image.pixel(x, y) != qt.pixel(x, y)) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << scan->image.pixel(x, y)
                               << " instead of " << qt.pixel(x, y);
                 return;
             }
@@ -186,12 +187,12 @@ TEST_F(BmpSuite, EveryPlainBitmapDecodesAsQtsReaderDecodesIt)
         for (const fs::path& file : bitmapsIn(folder)) {
             SCOPED_TRACE(file.string());
             BitmapInfo info;
-            if (checkBitmap(TempDir::read(file.string()), info) || !isPlainRgbBitmap(info)) {
+            if (!checkBitmap(TempDir::read(file.string()), info) || !isPlainRgbBitmap(info)) {
                 continue;
             }
             ++plain;
-            const LoadedScan scan = loadScan(file.string());
-            ASSERT_EQ(scan.error, "");
+            const Outcome<LoadedScan> scan = loadScan(file.string());
+            ASSERT_EQ(scan.message(), "");
             expectDecodedAsQtDoes(file.string(), scan, info.bitsPerPixel);
         }
     }
@@ -216,19 +217,21 @@ TEST(ScanLoader, PlainRowsDecodeAsQtsReaderDecodesThem)
         // Odd widths leave padding at the end of each row; negative heights store the top row first.
         for (const int width : {1, 2, 3, 5, 7, 33}) {
             for (const int height : {4, -4, 1}) {
-                testkit::TestBitmap bitmap{
-                    .width = width, .height = height, .bits = kind.bits, .compression = kind.compression,
-                    .masks = kind.masks};
+                testkit::TestBitmap bitmap{.width = width,
+                                           .height = height,
+                                           .bits = kind.bits,
+                                           .compression = kind.compression,
+                                           .masks = kind.masks};
                 // Noise in every byte, the padding and the unused fourth byte included.
                 std::string pixels(bitmap.rowBytes() * static_cast<std::size_t>(std::abs(height)), '\0');
                 std::generate(pixels.begin(), pixels.end(), nextByte);
                 bitmap.pixels = pixels;
-                const std::string name = std::to_string(kind.bits) + "-" + std::to_string(kind.compression) + "-" +
-                                         std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+                const std::string name = std::to_string(kind.bits) + "-" + std::to_string(kind.compression) +
+                                         "-" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
                 const std::string path = dir.write(name, bitmap.bytes());
                 SCOPED_TRACE(path);
-                const LoadedScan scan = loadScan(path);
-                ASSERT_EQ(scan.error, "");
+                const Outcome<LoadedScan> scan = loadScan(path);
+                ASSERT_EQ(scan.message(), "");
                 expectDecodedAsQtDoes(path, scan, kind.bits);
             }
         }
@@ -258,9 +261,9 @@ TEST(ScanLoader, RefusesWhatIsNoFileAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const LoadedScan scan = loadScan(c.path);
-        EXPECT_EQ(scan.error, "Cannot open " + c.path + ": " + c.reason);
-        EXPECT_TRUE(scan.image.isNull());
+        const Outcome<LoadedScan> scan = loadScan(c.path);
+        EXPECT_EQ(scan.message(), "Cannot open " + c.path + ": " + c.reason);
+        EXPECT_FALSE(scan.ok());
     }
 }
 
@@ -285,15 +288,15 @@ std::string* LetterScan::path = nullptr;
 
 TEST_F(LetterScan, LoadsAboveQtsUsualAllocationLimit)
 {
-    const LoadedScan scan = loadScan(*path);
-    ASSERT_EQ(scan.error, "");
-    ASSERT_EQ(scan.image.size(), QSize(testkit::kLetterWidth, testkit::kLetterHeight));
+    const Outcome<LoadedScan> scan = loadScan(*path);
+    ASSERT_EQ(scan.message(), "");
+    ASSERT_EQ(scan->image.size(), QSize(testkit::kLetterWidth, testkit::kLetterHeight));
     // 24 bits a pixel, as stored: no larger than the file.
-    EXPECT_EQ(scan.image.format(), QImage::Format_BGR888);
-    EXPECT_LE(static_cast<std::uintmax_t>(scan.image.sizeInBytes()), fs::file_size(*path));
-    EXPECT_EQ(scan.image.pixel(0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(scan.image.pixel(2550, 3300), qRgb(0xE0, 0xE0, 0xE0));
-    EXPECT_EQ(scan.image.pixel(testkit::kLetterWidth - 1, testkit::kLetterHeight - 1), qRgb(0, 0, 255));
+    EXPECT_EQ(scan->image.format(), QImage::Format_BGR888);
+    EXPECT_LE(static_cast<std::uintmax_t>(scan->image.sizeInBytes()), fs::file_size(*path));
+    EXPECT_EQ(scan->image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(scan->image.pixel(2550, 3300), qRgb(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(scan->image.pixel(testkit::kLetterWidth - 1, testkit::kLetterHeight - 1), qRgb(0, 0, 255));
 }
 
 TEST_F(LetterScan, TooLittleMemoryGivesAMessage)

@@ -25,10 +25,10 @@
 #include <gtest/gtest.h>
 
 #include "scanner/ScanImageCheck.h"
+#include "scanner/qt/LoadInLittleMemory.h"
 #include "scanner/qt/ScanLoader.h"
 #include "support/MadeImages.h"
 #include "support/PhotoJpeg.h"
-#include "scanner/qt/LoadInLittleMemory.h"
 #include "support/TempDir.h"
 
 namespace quillrow {
@@ -76,12 +76,12 @@ QImage qtDecoded(const std::string& bytes, const char* format)
     return QImage::fromData(QByteArray::fromStdString(bytes), format);
 }
 
-void expectRefused(const LoadedScan& scan, const std::string& path)
+void expectRefused(const Outcome<LoadedScan>& scan, const std::string& path)
 {
-    EXPECT_TRUE(scan.image.isNull());
+    EXPECT_FALSE(scan.ok());
     const std::string prefix = "Cannot open " + path + ": ";
-    EXPECT_EQ(scan.error.substr(0, prefix.size()), prefix) << scan.error;
-    EXPECT_GT(scan.error.size(), prefix.size()) << scan.error;
+    EXPECT_EQ(scan.message().substr(0, prefix.size()), prefix) << scan.message();
+    EXPECT_GT(scan.message().size(), prefix.size()) << scan.message();
 }
 
 struct Kind {
@@ -108,13 +108,13 @@ TEST(ScanPicture, EachKindLoadsAsQtsReaderDecodesIt)
         const std::string bytes = encoded(picture, kind.format);
         for (const char* name : kind.names) {
             SCOPED_TRACE(name);
-            const LoadedScan scan = loadScan(dir.write(name, bytes));
-            ASSERT_EQ(scan.error, "");
-            EXPECT_TRUE(scan.image == qtDecoded(bytes, kind.format));
+            const Outcome<LoadedScan> scan = loadScan(dir.write(name, bytes));
+            ASSERT_EQ(scan.message(), "");
+            EXPECT_TRUE(scan->image == qtDecoded(bytes, kind.format));
             if (kind.lossless) {
-                EXPECT_TRUE(scan.image.convertToFormat(QImage::Format_RGB32) == picture);
+                EXPECT_TRUE(scan->image.convertToFormat(QImage::Format_RGB32) == picture);
             } else {
-                EXPECT_EQ(scan.image.size(), picture.size());
+                EXPECT_EQ(scan->image.size(), picture.size());
             }
         }
     }
@@ -125,9 +125,9 @@ TEST(ScanPicture, TiffLoadsWhenQtsPluginIsThere)
     SKIP_WITHOUT_TIFF();
     TempDir dir;
     const QImage picture = pattern(5, 3);
-    const LoadedScan scan = loadScan(dir.write("t.tif", encoded(picture, "tiff")));
-    ASSERT_EQ(scan.error, "");
-    EXPECT_TRUE(scan.image.convertToFormat(QImage::Format_RGB32) == picture);
+    const Outcome<LoadedScan> scan = loadScan(dir.write("t.tif", encoded(picture, "tiff")));
+    ASSERT_EQ(scan.message(), "");
+    EXPECT_TRUE(scan->image.convertToFormat(QImage::Format_RGB32) == picture);
 }
 
 TEST(ScanPicture, PicturesCutShortAreRefusedByName)
@@ -161,9 +161,9 @@ TEST(ScanPicture, AByteChangedAnywhereLoadsOrIsRefused)
             std::string damaged = bytes;
             damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
             dir.write(kind.names.front(), damaged);
-            const LoadedScan scan = loadScan(path);
-            if (scan.error.empty()) {
-                EXPECT_FALSE(scan.image.isNull()) << kind.format << " byte " << at;
+            const Outcome<LoadedScan> scan = loadScan(path);
+            if (scan.message().empty()) {
+                EXPECT_FALSE(scan->image.isNull()) << kind.format << " byte " << at;
             } else {
                 SCOPED_TRACE(std::string(kind.format) + " byte " + std::to_string(at));
                 expectRefused(scan, path);
@@ -198,8 +198,7 @@ TEST(ScanPicture, APhotoStandsUprightAsItsOrientationTagSays)
         QPoint red; // a pixel well inside the red half once upright
         QPoint blue;
     } cases[] = {
-        {1, {32, 16}, {4, 8}, {28, 8}},
-        {3, {32, 16}, {28, 8}, {4, 8}}, // turned half round
+        {1, {32, 16}, {4, 8}, {28, 8}}, {3, {32, 16}, {28, 8}, {4, 8}}, // turned half round
         {6, {16, 32}, {8, 4}, {8, 28}}, // turned a quarter clockwise: the stored left is the top
         {8, {16, 32}, {8, 28}, {8, 4}}, // a quarter anticlockwise
         {2, {32, 16}, {28, 8}, {4, 8}}, // mirrored
@@ -209,11 +208,12 @@ TEST(ScanPicture, APhotoStandsUprightAsItsOrientationTagSays)
     TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.orientation);
-        const LoadedScan scan = loadScan(dir.write("photo.JPG", withOrientation(jpeg, c.orientation)));
-        ASSERT_EQ(scan.error, "");
-        EXPECT_EQ(scan.image.size(), c.upright);
-        EXPECT_TRUE(isRed(scan.image.pixel(c.red))) << std::hex << scan.image.pixel(c.red);
-        EXPECT_TRUE(isBlue(scan.image.pixel(c.blue))) << std::hex << scan.image.pixel(c.blue);
+        const Outcome<LoadedScan> scan =
+            loadScan(dir.write("photo.JPG", withOrientation(jpeg, c.orientation)));
+        ASSERT_EQ(scan.message(), "");
+        EXPECT_EQ(scan->image.size(), c.upright);
+        EXPECT_TRUE(isRed(scan->image.pixel(c.red))) << std::hex << scan->image.pixel(c.red);
+        EXPECT_TRUE(isBlue(scan->image.pixel(c.blue))) << std::hex << scan->image.pixel(c.blue);
     }
 }
 
@@ -245,14 +245,14 @@ TEST(ScanPicture, IsReadAsWhatItHoldsWhateverItsNameSays)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write(c.name, c.bytes);
-        const LoadedScan scan = loadScan(path);
+        const Outcome<LoadedScan> scan = loadScan(path);
         if (c.expected.isNull()) {
             expectRefused(scan, path);
-            EXPECT_EQ(scan.error.substr(0, ("Cannot open " + path + ": " + c.reason).size()),
+            EXPECT_EQ(scan.message().substr(0, ("Cannot open " + path + ": " + c.reason).size()),
                       "Cannot open " + path + ": " + c.reason);
         } else {
-            ASSERT_EQ(scan.error, "");
-            EXPECT_TRUE(scan.image.convertToFormat(QImage::Format_RGB32) ==
+            ASSERT_EQ(scan.message(), "");
+            EXPECT_TRUE(scan->image.convertToFormat(QImage::Format_RGB32) ==
                         c.expected.convertToFormat(QImage::Format_RGB32));
         }
     }
@@ -276,9 +276,9 @@ TEST(ScanPicture, RefusesWhatIsNoFileAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const LoadedScan scan = loadScan(c.path);
-        EXPECT_EQ(scan.error, "Cannot open " + c.path + ": " + c.reason);
-        EXPECT_TRUE(scan.image.isNull());
+        const Outcome<LoadedScan> scan = loadScan(c.path);
+        EXPECT_EQ(scan.message(), "Cannot open " + c.path + ": " + c.reason);
+        EXPECT_FALSE(scan.ok());
     }
 }
 
@@ -329,9 +329,9 @@ TEST(ScanPicture, APictureTooLargeToHoldIsRefusedBeforeItIsDecoded)
     };
     for (const auto& c : cases) {
         const std::string path = dir.write("big.png", c.bytes);
-        const LoadedScan scan = loadScan(path);
-        EXPECT_EQ(scan.error, "Cannot open " + path + ": " + c.reason);
-        EXPECT_TRUE(scan.image.isNull());
+        const Outcome<LoadedScan> scan = loadScan(path);
+        EXPECT_EQ(scan.message(), "Cannot open " + path + ": " + c.reason);
+        EXPECT_FALSE(scan.ok());
     }
 }
 
@@ -341,8 +341,9 @@ TEST(ScanPicture, LoadingRaisesQtsAllocationLimit)
     TempDir dir;
     for (const Kind& kind : kinds()) {
         QImageReader::setAllocationLimit(128);
-        const LoadedScan scan = loadScan(dir.write(kind.names.front(), encoded(pattern(4, 4), kind.format)));
-        ASSERT_EQ(scan.error, "") << kind.format;
+        const Outcome<LoadedScan> scan =
+            loadScan(dir.write(kind.names.front(), encoded(pattern(4, 4), kind.format)));
+        ASSERT_EQ(scan.message(), "") << kind.format;
         EXPECT_GE(QImageReader::allocationLimit(), kScanAllocationLimitMb) << kind.format;
     }
 }
@@ -362,13 +363,15 @@ TEST(ScanPicture, ADamagedPictureThatADecoderWouldFillIsRefusedWithItsWarning)
     } cases[] = {
         {"half.jpg", jpeg.substr(0, data + (jpeg.size() - data) / 2) + "\xff\xd9",
          "Corrupt JPEG data: premature end of data segment"},
-        {"tiny.jpg", testkit::tinyHugeJpeg(2000, 1500, false), "Corrupt JPEG data: premature end of data segment"},
+        {"tiny.jpg", testkit::tinyHugeJpeg(2000, 1500, false),
+         "Corrupt JPEG data: premature end of data segment"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.write(c.name, c.bytes);
-        const LoadedScan scan = loadScan(path);
-        EXPECT_TRUE(scan.image.isNull()) << c.name;
-        EXPECT_EQ(scan.error, "Cannot open " + path + ": the JPEG picture is damaged (" + c.warning + ")");
+        const Outcome<LoadedScan> scan = loadScan(path);
+        EXPECT_FALSE(scan.ok()) << c.name;
+        EXPECT_EQ(scan.message(),
+                  "Cannot open " + path + ": the JPEG picture is damaged (" + c.warning + ")");
     }
 }
 
@@ -376,10 +379,11 @@ TEST(ScanPicture, APictureWithMoreScansThanAnyEncoderWritesIsRefused)
 {
     TempDir dir;
     const std::string path = dir.write("scans.jpg", testkit::slowProgressiveJpeg(64, 64, kMaxJpegScans + 1));
-    const LoadedScan scan = loadScan(path);
-    EXPECT_TRUE(scan.image.isNull());
-    EXPECT_EQ(scan.error,
-              "Cannot open " + path + ": the JPEG picture has more than 300 scans (cameras and scanners write about ten)");
+    const Outcome<LoadedScan> scan = loadScan(path);
+    EXPECT_FALSE(scan.ok());
+    EXPECT_EQ(scan.message(),
+              "Cannot open " + path +
+                  ": the JPEG picture has more than 300 scans (cameras and scanners write about ten)");
 }
 
 // What an open would hold besides the picture is known from the file's head: beyond a
@@ -394,15 +398,18 @@ TEST(ScanPicture, APictureThatWouldTakeTooMuchBesideItselfIsRefusedBeforeDecodin
     } cases[] = {
         // 768 MB of coefficients beside a picture of 977 MB.
         {"progressive.jpg", testkit::tinyHugeJpeg(16000, 16000, true),
-         "decoding the JPEG picture of 16000 x 16000 pixels takes 733 MB besides the 977 MB of the picture, more "
+         "decoding the JPEG picture of 16000 x 16000 pixels takes 733 MB besides the 977 MB of the picture, "
+         "more "
          "than the 293 MB allowed (a progressive JPEG; saved as a baseline JPEG it opens)"},
         // One strip of 16000 x 16000 x 3 bytes, decoded whole before its colours are read.
         {"strip.tif", testkit::hugeDeflatedTiff(16000, 16000),
-         "decoding the TIFF picture of 16000 x 16000 pixels takes 733 MB besides the 977 MB of the picture, more "
+         "decoding the TIFF picture of 16000 x 16000 pixels takes 733 MB besides the 977 MB of the picture, "
+         "more "
          "than the 293 MB allowed"},
         // Turned a quarter, the picture would be held twice.
         {"turned.jpg", testkit::withOrientation(testkit::tinyHugeJpeg(8000, 6000, false), 6),
-         "turning the picture of 8000 x 6000 pixels upright as its orientation tag says takes a second 184 MB, "
+         "turning the picture of 8000 x 6000 pixels upright as its orientation tag says takes a second 184 "
+         "MB, "
          "more than the 94 MB allowed"},
     };
     for (const auto& c : cases) {
@@ -410,9 +417,9 @@ TEST(ScanPicture, APictureThatWouldTakeTooMuchBesideItselfIsRefusedBeforeDecodin
             continue;
         }
         const std::string path = dir.write(c.name, c.bytes);
-        const LoadedScan scan = loadScan(path);
-        EXPECT_TRUE(scan.image.isNull()) << c.name;
-        EXPECT_EQ(scan.error, "Cannot open " + path + ": " + c.reason);
+        const Outcome<LoadedScan> scan = loadScan(path);
+        EXPECT_FALSE(scan.ok()) << c.name;
+        EXPECT_EQ(scan.message(), "Cannot open " + path + ": " + c.reason);
     }
 }
 
@@ -431,11 +438,13 @@ TEST(ScanPicture, AHugeFileIsJudgedWithoutHoldingItWhole)
         std::string reason;
     } cases[] = {
         // A chunk that runs to the end of the file, and no end chunk.
-        {"huge.png", "\x89PNG\r\n\x1a\n"s + bigEndian32(13) + "IHDR" + bigEndian32(64) + bigEndian32(64) +
-                         "\x08\x02\0\0\0"s + "CRC!" + bigEndian32(1000 << 20) + "IDAT",
+        {"huge.png",
+         "\x89PNG\r\n\x1a\n"s + bigEndian32(13) + "IHDR" + bigEndian32(64) + bigEndian32(64) +
+             "\x08\x02\0\0\0"s + "CRC!" + bigEndian32(1000 << 20) + "IDAT",
          "the file is cut short: it needs at least 1048576045 bytes and has 1048576000"},
         // Compressed data that runs to the end of the file.
-        {"huge.jpg", testkit::MadeJpeg::head(64, 64, 1, false) + testkit::MadeJpeg::scanHeader(1, 0, 63, 0, 0),
+        {"huge.jpg",
+         testkit::MadeJpeg::head(64, 64, 1, false) + testkit::MadeJpeg::scanHeader(1, 0, 63, 0, 0),
          "the file is cut short: the picture's data stops before its end"},
     };
     for (const auto& c : cases) {
@@ -453,7 +462,7 @@ TEST(ScanPicture, ACancelledLoadStopsBeforeTheEndOfTheFile)
     TempDir dir;
     const std::string path = dir.write("slow.jpg", testkit::slowProgressiveJpeg(2000, 2000, kMaxJpegScans));
     ScanLoadControl control;
-    LoadedScan scan;
+    Outcome<LoadedScan> scan = LoadedScan{};
     std::atomic<bool> ended{false};
     std::thread load([&] {
         scan = loadScan(path, &control);
@@ -464,9 +473,9 @@ TEST(ScanPicture, ACancelledLoadStopsBeforeTheEndOfTheFile)
     }
     control.cancel();
     load.join();
-    EXPECT_TRUE(scan.cancelled);
-    EXPECT_TRUE(scan.image.isNull());
-    EXPECT_EQ(scan.error, "");
+    ASSERT_EQ(scan.message(), "");
+    EXPECT_TRUE(scan->cancelled);
+    EXPECT_TRUE(scan->image.isNull());
     EXPECT_LT(control.progress(), 1.0) << "the whole file was read";
 }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include "support/TempDir.h"
+#include "tests/support/Succeeded.h"
 #include "view/qt/ImageCanvas.h"
 
 namespace quillrow {
@@ -296,8 +297,7 @@ TEST(ImageCanvas, SavesA24BitBitmapThatReadsBackTheSame)
 
     const std::string path = dir.file("target_virtual.bmp");
     dir.write("target_virtual.bmp", "old contents");
-    std::string error;
-    ASSERT_TRUE(canvas.saveBmp(path, error)) << error;
+    ASSERT_TRUE(testkit::succeeded(canvas.saveBmp(path)));
     EXPECT_EQ(dir.listing(), "target_virtual.bmp");
 
     const std::string bytes = testkit::TempDir::read(path);
@@ -336,8 +336,7 @@ TEST(ImageCanvas, TheBitmapStatesTheResolutionItIsDrawnAt)
         testkit::TempDir dir;
         const ImageCanvas canvas(c.scaleWidth, c.scaleHeight, c.pixels, c.ratio);
         const std::string path = dir.file("t.bmp");
-        std::string error;
-        ASSERT_TRUE(canvas.saveBmp(path, error)) << error;
+        ASSERT_TRUE(testkit::succeeded(canvas.saveBmp(path)));
         const std::string bytes = testkit::TempDir::read(path);
         EXPECT_EQ(stated(bytes, 38), c.perMetreX);
         EXPECT_EQ(stated(bytes, 42), c.perMetreY);
@@ -348,11 +347,10 @@ TEST(ImageCanvas, SaveIntoAMissingFolderFailsWithAMessage)
 {
     testkit::TempDir dir;
     const std::string path = dir.file("missing/target.bmp");
-    std::string error;
-    EXPECT_FALSE(makeCanvas().saveBmp(path, error));
+    const Outcome<> saved = makeCanvas().saveBmp(path);
     const std::string prefix = "Cannot save " + path + ": ";
-    EXPECT_EQ(error.substr(0, prefix.size()), prefix);
-    EXPECT_GT(error.size(), prefix.size());
+    EXPECT_EQ(saved.message().substr(0, prefix.size()), prefix);
+    EXPECT_GT(saved.message().size(), prefix.size());
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 

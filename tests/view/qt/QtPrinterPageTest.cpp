@@ -203,7 +203,8 @@ TEST(PdfFilePageTest, WritesTheWholePageOrKeepsTheOldFile)
         PdfFilePage page(file, letterWithHardwareMargins(0, 0), 1200);
         EXPECT_EQ(page.outputFile(), file);
         drawSomething(page);
-        ASSERT_TRUE(page.endDocument()) << page.failure();
+        const Outcome<> printed = page.endDocument();
+        ASSERT_TRUE(printed) << printed.message();
     }
     const std::string written = TempDir::read(file);
     EXPECT_EQ(written.rfind("%PDF", 0), 0u);
@@ -216,8 +217,7 @@ TEST(PdfFilePageTest, WritesTheWholePageOrKeepsTheOldFile)
         ASSERT_TRUE(limit.inForce());
         PdfFilePage page(file, letterWithHardwareMargins(0, 0), 1200);
         drawSomething(page);
-        EXPECT_FALSE(page.endDocument());
-        EXPECT_EQ(page.failure(), "Cannot save " + file + ": File too large");
+        EXPECT_EQ(page.endDocument().message(), "Cannot save " + file + ": File too large");
     }
     EXPECT_EQ(TempDir::read(file), written);
     EXPECT_EQ(dir.listing(), "page with space.pdf");
@@ -226,8 +226,8 @@ TEST(PdfFilePageTest, WritesTheWholePageOrKeepsTheOldFile)
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     PdfFilePage page(file, letterWithHardwareMargins(0, 0), 1200);
     drawSomething(page);
-    EXPECT_FALSE(page.endDocument());
-    EXPECT_EQ(page.failure().rfind("Cannot save " + file + ": ", 0), 0u) << page.failure();
+    const Outcome<> printed = page.endDocument();
+    EXPECT_EQ(printed.message().rfind("Cannot save " + file + ": ", 0), 0u) << printed.message();
     EXPECT_EQ(TempDir::read(file), written);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "tests/support/Succeeded.h"
 #include "view/qt/SigmaChart.h"
 
 namespace quillrow {
@@ -39,9 +40,8 @@ int pixelsOf(const QImage& image, QColor colour)
 TEST(SigmaChart, WritesAPictureOrADrawingByTheNamesExtension)
 {
     testkit::TempDir dir;
-    std::string error;
     const std::string png = dir.file("chart.PNG");
-    ASSERT_TRUE(saveSigmaChart(png, tenGroups(), error)) << error;
+    ASSERT_TRUE(testkit::succeeded(saveSigmaChart(png, tenGroups())));
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(png), "PNG"));
     EXPECT_EQ(image.size(), QSize(1200, 720));
@@ -50,7 +50,7 @@ TEST(SigmaChart, WritesAPictureOrADrawingByTheNamesExtension)
     EXPECT_GT(pixelsOf(image, QColor(200, 60, 30)), 10 * 40);
 
     const std::string svg = dir.file("chart.svg");
-    ASSERT_TRUE(saveSigmaChart(svg, tenGroups(), error)) << error;
+    ASSERT_TRUE(testkit::succeeded(saveSigmaChart(svg, tenGroups())));
     const std::string text = testkit::TempDir::read(svg);
     EXPECT_NE(text.find("<svg"), std::string::npos);
     EXPECT_NE(text.find("load9.qrw"), std::string::npos);
@@ -119,11 +119,12 @@ TEST(SigmaChart, AFileThatCannotBeWrittenKeepsWhatItHeld)
 {
     testkit::TempDir dir;
     dir.write("chart.svg", "old");
-    std::string error;
-    EXPECT_FALSE(saveSigmaChart(dir.file("chart.txt"), tenGroups(), error));
-    EXPECT_EQ(error, "Cannot save " + dir.file("chart.txt") + ": the name must end in .svg or .png");
-    EXPECT_FALSE(saveSigmaChart(dir.file("missing/chart.svg"), tenGroups(), error));
-    EXPECT_EQ(error.rfind("Cannot save " + dir.file("missing/chart.svg") + ": ", 0), 0u);
+    EXPECT_EQ(saveSigmaChart(dir.file("chart.txt"), tenGroups()).message(),
+              "Cannot save " + dir.file("chart.txt") + ": the name must end in .svg or .png");
+    EXPECT_EQ(saveSigmaChart(dir.file("missing/chart.svg"), tenGroups())
+                  .message()
+                  .rfind("Cannot save " + dir.file("missing/chart.svg") + ": ", 0),
+              0u);
     EXPECT_EQ(testkit::TempDir::read(dir.file("chart.svg")), "old");
 }
 
