@@ -74,6 +74,7 @@ public:
     ResultsWindow& resultsWindow() override { return results_; }
     ResultsWindow* existingResultsWindow() override { return &results_; }
     bool askYesNo(const std::string&, const std::string&) override { return false; }
+    Answer askYesNoCancel(const std::string&, const std::string&) override { return Answer::Cancel; }
     std::optional<std::string> loadScan(const std::string&) override
     {
         return std::string("a scanned target: mark its shots in Quillrow's Shot Scanner first");

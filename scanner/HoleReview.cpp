@@ -177,6 +177,15 @@ void HoleReview::addAt(PixelPoint at)
     perform({Edit::Kind::Add, holes_.size(), {}, hole});
 }
 
+bool HoleReview::pressAt(PixelPoint at)
+{
+    if (selectAt(at)) {
+        return true;
+    }
+    addAt(at);
+    return false;
+}
+
 void HoleReview::deleteSelected()
 {
     if (selected_) {

@@ -59,6 +59,9 @@ public:
     // A click on the paper: a sure proposal of the shooter's own at at, of holeDiameterPx(),
     // which becomes the selected one.
     void addAt(PixelPoint at);
+    // A left press while proposals are shown: selects the proposal hit, which a drag may then
+    // move (true), else adds one there (false).
+    bool pressAt(PixelPoint at);
     // Delete: the selected proposal goes; nothing is selected after it.
     void deleteSelected();
     // Tab and Shift+Tab: the next or previous proposal in reading order, wrapping round;

@@ -108,6 +108,21 @@ TEST(HoleReviewTest, EachActionChangesWhatItShouldAndUndoesAndRedoesInWholeSteps
           }()},
          3,
          1},
+        {"a press on a circle selects, a press on the paper adds",
+         {[](HoleReview& r) {
+              EXPECT_TRUE(r.pressAt({100, 92}));
+          },
+          [](HoleReview& r) {
+              EXPECT_FALSE(r.pressAt({30, 40}));
+          }},
+         {hole(100, 100), hole(200, 105, 20, 0.5), hole(150, 300, 20, 0.95),
+          [] {
+              HoleProposal own = hole(30, 40, 20, 1);
+              own.ownedByShooter = true;
+              return own;
+          }()},
+         3,
+         1},
         {"Delete removes the selected hole",
          {[](HoleReview& r) {
               r.selectAt({150, 290});
