@@ -74,6 +74,7 @@ public:
     ResultsWindow& resultsWindow() override { return results_; }
     ResultsWindow* existingResultsWindow() override { return &results_; }
     bool askYesNo(const std::string&, const std::string&) override { return false; }
+    Answer askYesNoCancel(const std::string&, const std::string&) override { return Answer::Cancel; }
     Outcome<ScanRead> loadScan(const std::string&) override
     {
         return Failure{"a scanned target: mark its shots in Quillrow's Shot Scanner first"};

@@ -1,10 +1,13 @@
 #include "app/ScannerCommands.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/MainCommands.h"
@@ -13,6 +16,7 @@
 #include "files/GroupFile.h"
 #include "files/RegularFile.h"
 #include "scanner/CursorTable.h"
+#include "view/Units.h"
 
 namespace quillrow {
 
@@ -25,6 +29,19 @@ constexpr const char* kGroupFullMessage =
 constexpr const char* kNoMagicNumberMessage =
     "The magic number is not a usable number above 0, so no shot can be measured. Set the magic "
     "number first (Display, Set Magic Number).";
+
+constexpr const char* kNoAimMessage =
+    "There is no point of aim to measure from: none was found on the scan and no reference point is set. "
+    "Right click on the point of aim first, then accept the holes again.";
+constexpr const char* kNoSureHoleMessage =
+    "None of the proposed holes is sure. Check the doubtful ones and accept them with Accept All.";
+
+std::string tooManyShotsMessage(size_t accepted, int held)
+{
+    return "Accepting " + std::to_string(accepted) + (accepted == 1 ? " hole" : " holes") + " would make " +
+           std::to_string(accepted + static_cast<size_t>(held)) + " shots, and a group holds at most " +
+           std::to_string(kMaxShots) + ". None is accepted: delete proposals, or Clear the shots first.";
+}
 
 std::string outOfBoundsMessage(bool inches)
 {
@@ -153,6 +170,8 @@ void ScannerCommands::beginVisit()
 {
     visitEnded_ = false;
     capture_.setReference(0, 0);
+    referenceClicked_ = false;
+    review_.clear();
     if (!isCursorIndex(g_.gCursorIndex)) {
         g_.gCursorIndex = kCrossHairCursor;
     }
@@ -169,6 +188,7 @@ void ScannerCommands::press(double x, double y, MouseButton button)
         captureShot(x, y);
     } else {
         capture_.setReference(x, y);
+        referenceClicked_ = true;
     }
     g_.gMessage = ui_.resultsWindow().text();
     main_.setSaveItemsEnabled(true);
@@ -177,15 +197,23 @@ void ScannerCommands::press(double x, double y, MouseButton button)
 void ScannerCommands::captureShot(double x, double y)
 {
     ShotPoint shot;
-    switch (capture_.capture(x, y, g_, shot)) {
-    case CaptureOutcome::Stored: {
-        if (window_ != nullptr) {
-            window_->setReadout(captureReadout(shot, g_.gEnglishUnits));
-        }
-        ResultsWindow& results = ui_.resultsWindow();
-        results.setText(results.text() + captureLogLine(shot));
-        break;
+    const CaptureOutcome outcome = capture_.capture(x, y, g_, shot);
+    if (outcome != CaptureOutcome::Stored) {
+        sayRefused(outcome);
+        return;
     }
+    if (window_ != nullptr) {
+        window_->setReadout(captureReadout(shot, g_.gEnglishUnits));
+    }
+    ResultsWindow& results = ui_.resultsWindow();
+    results.setText(results.text() + captureLogLine(shot));
+}
+
+void ScannerCommands::sayRefused(CaptureOutcome outcome)
+{
+    switch (outcome) {
+    case CaptureOutcome::Stored:
+        break;
     case CaptureOutcome::GroupFull:
         ui_.messageBox(kGroupFullMessage, "", MessageIcon::Exclamation);
         break;
@@ -208,17 +236,115 @@ void ScannerCommands::clear()
 {
     setLog(captureLogHeader(g_.gFileName, g_.gEnglishUnits));
     g_.gShotCount = 0;
+    review_.clear();
     main_.setSaveItemsEnabled(false);
 }
 
 void ScannerCommands::done()
 {
+    if (!review_.empty()) {
+        const size_t count = review_.holes().size();
+        const std::string question = count == 1 ? std::string("Accept the proposed hole?")
+                                                : "Accept the " + std::to_string(count) + " proposed holes?";
+        switch (ui_.askYesNoCancel(question, "Done")) {
+        case Answer::Yes:
+            if (!acceptAll()) {
+                return;
+            }
+            break;
+        case Answer::No:
+            review_.clear();
+            break;
+        case Answer::Cancel:
+            return;
+        }
+    }
     // Without a shot there is nothing to save: a group file already beside the image
     // must not be replaced by a bare header.
     if (g_.gAutoSave && g_.gShotCount > 0) {
         autoSave();
     }
     visitEnded_ = true;
+}
+
+void ScannerCommands::setProposals(HoleProposals proposals, double holeDiameterPx)
+{
+    review_.setProposals(std::move(proposals), holeDiameterPx);
+}
+
+void ScannerCommands::setSurfaceDpi(double dpiX, double dpiY)
+{
+    if (std::isfinite(dpiX) && dpiX > 0 && std::isfinite(dpiY) && dpiY > 0) {
+        surfaceDpiX_ = dpiX;
+        surfaceDpiY_ = dpiY;
+    }
+}
+
+double ScannerCommands::surfaceX(double imageX) const
+{
+    return pixelsToDisplayUnits(imageX, surfaceDpiX_);
+}
+
+double ScannerCommands::surfaceY(double imageY) const
+{
+    return pixelsToDisplayUnits(imageY, surfaceDpiY_);
+}
+
+bool ScannerCommands::acceptAll()
+{
+    return accept(false);
+}
+
+bool ScannerCommands::acceptSureHoles()
+{
+    return accept(true);
+}
+
+bool ScannerCommands::accept(bool sureOnly)
+{
+    const std::vector<HoleProposal> holes = review_.inReadingOrder(sureOnly);
+    if (holes.empty()) {
+        if (!review_.empty()) {
+            ui_.messageBox(kNoSureHoleMessage, "", MessageIcon::Exclamation);
+        }
+        return false;
+    }
+    const int held = std::max(0, static_cast<int>(g_.gShotCount));
+    if (held + holes.size() > static_cast<size_t>(kMaxShots)) {
+        ui_.messageBox(tooManyShotsMessage(holes.size(), held), "", MessageIcon::Exclamation);
+        return false;
+    }
+    ShotCapture trial = capture_;
+    if (!referenceClicked_) {
+        if (!review_.aim()) {
+            ui_.messageBox(kNoAimMessage, "", MessageIcon::Exclamation);
+            return false;
+        }
+        trial.setReference(surfaceX(review_.aim()->x), surfaceY(review_.aim()->y));
+    }
+    // The clicks are tried on a copy first, so that the holes become shots all or none.
+    ProgramState trialState = g_;
+    for (const HoleProposal& hole : holes) {
+        ShotPoint ignored;
+        const CaptureOutcome outcome =
+            trial.capture(surfaceX(hole.centre.x), surfaceY(hole.centre.y), trialState, ignored);
+        if (outcome != CaptureOutcome::Stored) {
+            sayRefused(outcome);
+            return false;
+        }
+    }
+    if (!referenceClicked_) {
+        press(surfaceX(review_.aim()->x), surfaceY(review_.aim()->y), MouseButton::Right);
+    }
+    for (const HoleProposal& hole : holes) {
+        press(surfaceX(hole.centre.x), surfaceY(hole.centre.y), MouseButton::Left);
+    }
+    if (sureOnly) {
+        review_.keepDoubtful();
+    } else {
+        review_.clear();
+    }
+    return true;
 }
 
 void ScannerCommands::autoSave()

@@ -4,6 +4,7 @@
 
 #include "app/UserInterface.h"
 #include "core/ShotGroupState.h"
+#include "scanner/HoleReview.h"
 #include "scanner/ScannerWindow.h"
 #include "scanner/ShotCapture.h"
 
@@ -52,7 +53,10 @@ public:
     bool visitEnded() const { return visitEnded_; }
 
     void press(double x, double y, MouseButton button);
+    // Takes shots and proposals away; the reference point and the scale stay.
     void clear();
+    // Ends the visit, first asking about proposals still held: Yes accepts them all (the
+    // visit goes on if that is refused), No drops them, Cancel goes on with the visit.
     void done();
     void saveAs();
     void chooseScale(int scanFactor); // 1, 2 or 4
@@ -65,6 +69,27 @@ public:
     double referenceY() const { return capture_.referenceY(); }
     const HelpSteps& helpSteps() const { return helpSteps_; }
 
+    // Hole proposals: detection's result on this visit's scan in image pixels, in place of
+    // any held (holeDiameterPx as HoleReview::setProposals takes it). A visit starts without.
+    void setProposals(HoleProposals proposals, double holeDiameterPx = 0);
+    // The shooter's review of the proposals, which the window draws and sends its input to.
+    HoleReview& review() { return review_; }
+    const HoleReview& review() const { return review_; }
+    // The logical dots per inch of the surface that shows the scan one image pixel to one
+    // logical pixel, as the window measures presses: 96 until it says otherwise.
+    void setSurfaceDpi(double dpiX, double dpiY);
+    // The surface units of a point of the image, as a press on it gives them.
+    double surfaceX(double imageX) const;
+    double surfaceY(double imageY) const;
+    // Accept All and Accept Sure Holes: each proposal (or each sure one) becomes a shot as a
+    // left click at its centre does, in reading order, after the shots already held. Without
+    // a reference point from a right click, the proposed aim becomes it as a right click
+    // there. Refused as a whole, with a message, when the shots would be more than a group
+    // holds, when there is no point of aim, or when a click would be refused; true when the
+    // proposals became shots and left the review.
+    bool acceptAll();
+    bool acceptSureHoles();
+
 private:
     ProgramState& g_;
     MainCommands& main_;
@@ -74,6 +99,8 @@ private:
     void showCursor();
     void showState();
     void captureShot(double x, double y);
+    void sayRefused(CaptureOutcome outcome);
+    bool accept(bool sureOnly);
     // The log back in the results window, with gMessage.
     void setLog(const std::string& text);
     // The automatic save at Done, asking before it replaces a group of another source.
@@ -83,6 +110,10 @@ private:
     ShotCapture capture_;
     HelpSteps helpSteps_;
     std::string saveDialogName_; // the name the window's Save As dialog last held
+    HoleReview review_;
+    bool referenceClicked_ = false; // whether a right click set the reference in this visit
+    double surfaceDpiX_ = 96;
+    double surfaceDpiY_ = 96;
 };
 
 } // namespace quillrow

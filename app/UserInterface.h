@@ -18,6 +18,9 @@ class ScannerCommands;
 
 enum class MessageIcon { Exclamation, Information };
 
+// The answer to a question with Yes, No and Cancel buttons.
+enum class Answer { Yes, No, Cancel };
+
 // Which choices the print dialog offers. Printing to a PDF file is offered by both.
 enum class PrintDialogKind {
     PrinterSetup,   // no choice to print a selection (Printer Setup, Print Target)
@@ -71,6 +74,8 @@ public:
 
     // A question with Yes and No buttons; true for Yes.
     virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
+    // A question with Yes, No and Cancel buttons; closing it without a choice is Cancel.
+    virtual Answer askYesNoCancel(const std::string& text, const std::string& title) = 0;
 
     // Reads a scanned image for the next Shot Scanner visit and keeps it for that visit.
     // Fails with a message naming the file and the reason; Cancelled when the person

@@ -172,6 +172,24 @@ bool QtUserInterface::askYesNo(const std::string& text, const std::string& title
     return box.exec() == QMessageBox::Yes;
 }
 
+Answer QtUserInterface::askYesNoCancel(const std::string& text, const std::string& title)
+{
+    QMessageBox box(QMessageBox::Question, textFromBytes(title.empty() ? std::string(kAppTitle) : title),
+                    textFromBytes(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    dialogParent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 Outcome<ScanRead> QtUserInterface::loadScan(const std::string& path)
 {
     // The scan is read on a thread of its own, so that the windows stay painted and a

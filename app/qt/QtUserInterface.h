@@ -39,6 +39,7 @@ public:
     ResultsWindow& resultsWindow() override;
     ResultsWindow* existingResultsWindow() override;
     bool askYesNo(const std::string& text, const std::string& title) override;
+    Answer askYesNoCancel(const std::string& text, const std::string& title) override;
     Outcome<ScanRead> loadScan(const std::string& path) override;
     void visitScanner(ScannerCommands& commands) override;
 

@@ -83,6 +83,17 @@ public:
         yesNoAnswers.pop_front();
         return yes;
     }
+    // Answers from threeWayAnswers in turn; nothing queued means Cancel.
+    Answer askYesNoCancel(const std::string& text, const std::string& title) override
+    {
+        questions.push_back({text, title, MessageIcon::Exclamation});
+        if (threeWayAnswers.empty()) {
+            return Answer::Cancel;
+        }
+        const Answer answer = threeWayAnswers.front();
+        threeWayAnswers.pop_front();
+        return answer;
+    }
     Outcome<ScanRead> loadScan(const std::string& path) override
     {
         loadedScans.push_back(path);
@@ -129,6 +140,7 @@ public:
     std::unique_ptr<PrinterPage> printerPage;
     std::vector<ShownMessage> questions;
     std::deque<bool> yesNoAnswers;
+    std::deque<Answer> threeWayAnswers;
     std::vector<std::string> loadedScans;
     // What loadScan answers: nothing when the scan loads, "" when it is cancelled, else the failure.
     std::optional<std::string> scanError;
