@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kWheelStepPixels = 40;
 constexpr int kWheelNotch = 120;  // eighths of a degree: one notch of a common wheel
-constexpr int kHalvingBand = 256; // rows of a picture halved at a time
+constexpr int kHalvingBand = 256; // rows of a picture halved at a time; even
 
 // Formats that the painter reads as they are held; any other is converted where drawn.
 bool paintedAsHeld(QImage::Format format)
@@ -33,12 +33,36 @@ bool paintedAsHeld(QImage::Format format)
     }
 }
 
+// One row of a halved picture from two rows of width pixels of Channels bytes each, every
+// byte a channel that averages on its own (colours premultiplied by their alpha).
+template <int Channels> void averageRows(const uchar* upper, const uchar* lower, uchar* out, int width)
+{
+    const int pairs = width / 2;
+    for (int x = 0; x < pairs; ++x) {
+        for (int c = 0; c < Channels; ++c) {
+            const int sum = upper[c] + upper[Channels + c] + lower[c] + lower[Channels + c];
+            out[c] = static_cast<uchar>((sum + 2) / 4);
+        }
+        upper += 2 * Channels;
+        lower += 2 * Channels;
+        out += Channels;
+    }
+    if (width % 2 != 0) { // the last column alone
+        for (int c = 0; c < Channels; ++c) {
+            out[c] = static_cast<uchar>((upper[c] + lower[c] + 1) / 2);
+        }
+    }
+}
+
 // A picture of half the width and height (rounded up), each pixel the mean of the two by
-// two it covers. Halved a band at a time, so that a scan in a compact format (one bit or
-// one byte a pixel) is never held converted whole. Null when memory runs out.
+// two it covers: in grey for a grey scan, else in colour. Taken a band at a time, so that
+// a scan held in a compact format (one bit or one byte a pixel) is never held converted
+// whole. Averaged here rather than by Qt's smooth scaling, which takes seconds on a page
+// where this takes a tenth of one. Null when memory runs out.
 QImage halved(const QImage& from)
 {
     const bool grey = from.format() == QImage::Format_Grayscale8 ||
+                      from.format() == QImage::Format_Grayscale16 ||
                       (from.colorCount() > 0 && from.isGrayscale()); // a grey table, one bit or eight
     const QImage::Format format = grey                     ? QImage::Format_Grayscale8
                                   : from.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
@@ -51,17 +75,25 @@ QImage halved(const QImage& from)
     }
     for (int top = 0; top < from.height(); top += kHalvingBand) {
         const int rows = std::min(kHalvingBand, from.height() - top);
-        const int halfTop = top / 2;
-        const int halfRows = std::min((rows + 1) / 2, height - halfTop);
-        const QImage band = from.copy(0, top, from.width(), rows)
-                                .scaled(width, halfRows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                .convertToFormat(format);
-        if (band.isNull()) {
-            return {};
+        QImage converted;
+        if (from.format() != format) {
+            converted = from.copy(0, top, from.width(), rows).convertToFormat(format);
+            if (converted.isNull()) {
+                return {};
+            }
         }
-        const auto bytes = static_cast<std::size_t>(std::min(band.bytesPerLine(), half.bytesPerLine()));
-        for (int y = 0; y < halfRows; ++y) {
-            std::memcpy(half.scanLine(halfTop + y), band.constScanLine(y), bytes);
+        const auto line = [&](int row) {
+            return converted.isNull() ? from.constScanLine(top + row) : converted.constScanLine(row);
+        };
+        for (int row = 0; row < rows; row += 2) {
+            const uchar* upper = line(row);
+            const uchar* lower = row + 1 < rows ? line(row + 1) : upper;
+            uchar* out = half.scanLine((top + row) / 2);
+            if (grey) {
+                averageRows<1>(upper, lower, out, from.width());
+            } else {
+                averageRows<4>(upper, lower, out, from.width());
+            }
         }
     }
     return half;

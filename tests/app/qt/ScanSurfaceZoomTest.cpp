@@ -17,10 +17,11 @@
 namespace quillrow {
 namespace {
 
-// 800 x 800 white with a black square from (200, 200) to (600, 600), in a format.
+// 801 x 799 white (odd, so halving leaves a column and a row alone) with a black square
+// from (200, 200) to (600, 600), in a format.
 QImage squareOn(QImage::Format format)
 {
-    QImage image(800, 800, QImage::Format_RGB32);
+    QImage image(801, 799, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter(&image).fillRect(200, 200, 400, 400, Qt::black);
     return image.convertToFormat(format, Qt::ThresholdDither);
@@ -58,7 +59,7 @@ TEST(ScanSurfaceZoom, EveryFormatIsDrawnInItsPlaceAtEveryZoom)
                 EXPECT_GT(greyAt(shown, corner.x + inside, corner.y - 6), 215) << where;
             }
             // Beyond the image's right edge, when in view: the surface's white.
-            const PixelPoint beyond = surface.view().toViewport({800, 800});
+            const PixelPoint beyond = surface.view().toViewport({801, 799});
             if (beyond.x + 3 < surface.viewport()->width() && beyond.y + 3 < surface.viewport()->height()) {
                 EXPECT_EQ(greyAt(shown, beyond.x + 2, beyond.y + 2), 255) << where;
             }
