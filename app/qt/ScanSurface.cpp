@@ -33,24 +33,29 @@ bool paintedAsHeld(QImage::Format format)
     }
 }
 
-// One row of a halved picture from two rows of width pixels of Channels bytes each, every
-// byte a channel that averages on its own (colours premultiplied by their alpha).
-template <int Channels> void averageRows(const uchar* upper, const uchar* lower, uchar* out, int width)
+// One row of a halved picture from two rows of width pixels of In bytes each, every byte
+// a channel that averages on its own (colours premultiplied by their alpha). Out is In, or
+// 4 from 3: the bytes of a 24-bit BGR pixel are those of a 32-bit one without its alpha.
+template <int In, int Out> void averageRows(const uchar* upper, const uchar* lower, uchar* out, int width)
 {
+    static_assert(In == Out || (In == 3 && Out == 4));
+    const auto put = [](uchar* to, const uchar* a, const uchar* b, const uchar* c, const uchar* d) {
+        for (int k = 0; k < In; ++k) {
+            to[k] = static_cast<uchar>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+        if constexpr (Out > In) {
+            to[In] = 0xff;
+        }
+    };
     const int pairs = width / 2;
     for (int x = 0; x < pairs; ++x) {
-        for (int c = 0; c < Channels; ++c) {
-            const int sum = upper[c] + upper[Channels + c] + lower[c] + lower[Channels + c];
-            out[c] = static_cast<uchar>((sum + 2) / 4);
-        }
-        upper += 2 * Channels;
-        lower += 2 * Channels;
-        out += Channels;
+        put(out, upper, upper + In, lower, lower + In);
+        upper += 2 * In;
+        lower += 2 * In;
+        out += Out;
     }
     if (width % 2 != 0) { // the last column alone
-        for (int c = 0; c < Channels; ++c) {
-            out[c] = static_cast<uchar>((upper[c] + lower[c] + 1) / 2);
-        }
+        put(out, upper, upper, lower, lower);
     }
 }
 
@@ -73,26 +78,31 @@ QImage halved(const QImage& from)
     if (half.isNull()) {
         return {};
     }
+    // Read as held where the bytes allow, else converted a band at a time.
+    const bool fromBgr = from.format() == QImage::Format_BGR888 && format == QImage::Format_RGB32;
+    const bool asHeld = from.format() == format || fromBgr;
     for (int top = 0; top < from.height(); top += kHalvingBand) {
         const int rows = std::min(kHalvingBand, from.height() - top);
         QImage converted;
-        if (from.format() != format) {
+        if (!asHeld) {
             converted = from.copy(0, top, from.width(), rows).convertToFormat(format);
             if (converted.isNull()) {
                 return {};
             }
         }
         const auto line = [&](int row) {
-            return converted.isNull() ? from.constScanLine(top + row) : converted.constScanLine(row);
+            return asHeld ? from.constScanLine(top + row) : converted.constScanLine(row);
         };
         for (int row = 0; row < rows; row += 2) {
             const uchar* upper = line(row);
             const uchar* lower = row + 1 < rows ? line(row + 1) : upper;
             uchar* out = half.scanLine((top + row) / 2);
             if (grey) {
-                averageRows<1>(upper, lower, out, from.width());
+                averageRows<1, 1>(upper, lower, out, from.width());
+            } else if (fromBgr) {
+                averageRows<3, 4>(upper, lower, out, from.width());
             } else {
-                averageRows<4>(upper, lower, out, from.width());
+                averageRows<4, 4>(upper, lower, out, from.width());
             }
         }
     }
