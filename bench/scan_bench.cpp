@@ -1,7 +1,8 @@
 // Opening a 600-dpi letter-size scan (5100 x 6600 pixels, 24 bits, about 100 MB) until the
 // Shot Scanner's picture is painted, against reading the file's bytes into fresh memory,
-// the two alternated; and the memory that opening takes, each scan in a process of its
-// own: the letter scan, a PNG photo, and files that claim huge pictures in a few bytes.
+// the two alternated; showing it whole with Fit to Window after opening it; and the memory
+// that opening takes, each scan in a process of its own: the letter scan, a PNG photo, and
+// files that claim huge pictures in a few bytes.
 
 #include <fcntl.h>
 #include <time.h>
@@ -102,6 +103,40 @@ void BM_OpenLetterScanAgainstRead(benchmark::State& state)
     state.counters["read_cpu_ms"] = readSeconds / iterations * 1e3;
 }
 BENCHMARK(BM_OpenLetterScanAgainstRead)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5);
+
+// Each iteration opens the letter scan until its picture is painted at 1:1, then shows it
+// whole with Fit to Window, which first reduces the page; the CPU time of each goes to its
+// own counter, the open as the yardstick.
+void BM_FitLetterScanAgainstOpen(benchmark::State& state)
+{
+    const std::string& path = letterScanFile();
+    quillrow::ScanSurface surface;
+    surface.resize(1000, 700);
+    surface.grab();
+    double openSeconds = 0;
+    double fitSeconds = 0;
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        quillrow::LoadedScan scan = quillrow::loadScan(path);
+        if (scan.image.isNull()) {
+            state.SkipWithError(scan.error.c_str());
+            break;
+        }
+        surface.setImage(std::move(scan.image));
+        benchmark::DoNotOptimize(surface.grab().cacheKey());
+        const double opened = threadCpuSeconds();
+        surface.fitToWindow();
+        benchmark::DoNotOptimize(surface.grab().cacheKey());
+        const double fitted = threadCpuSeconds();
+        surface.setImage(QImage());
+        openSeconds += opened - start;
+        fitSeconds += fitted - opened;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["open_cpu_ms"] = openSeconds / iterations * 1e3;
+    state.counters["fit_cpu_ms"] = fitSeconds / iterations * 1e3;
+}
+BENCHMARK(BM_FitLetterScanAgainstOpen)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3);
 
 std::string encoded(const QImage& image, const char* format)
 {

@@ -109,6 +109,8 @@ void ShotScannerWindow::createMenus()
     mnu400_ = addScale("mnu400", "400%", 4);
     mnu100_->setChecked(true);
 
+    createViewMenu();
+
     // A command on the menu bar itself.
     QAction* clear = menuBar()->addAction(QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("mnuClear"));
@@ -129,6 +131,27 @@ void ShotScannerWindow::createMenus()
     addItem(help, "mnuMistake", QStringLiteral("What If I Make A Mistake?"),
             [this] { commands_.help(ScannerHelp::Mistake); });
     setHelpSteps(HelpSteps{});
+}
+
+void ShotScannerWindow::createViewMenu()
+{
+    // What is shown only: no command of the scanner's is involved.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    const auto addView = [&](const char* name, const char* caption, void (ScanSurface::*change)(),
+                             const QList<QKeySequence>& keys) {
+        QAction* item = view->addAction(QString::fromLatin1(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcuts(keys);
+        connect(item, &QAction::triggered, picPicture_, change);
+    };
+    addView("mnuFitToWindow", "Fit to Window", &ScanSurface::fitToWindow, {});
+    addView("mnuActualSize", "Actual Size", &ScanSurface::actualSize, {});
+    view->addSeparator();
+    // Ctrl+= too: the plus sign is the shifted = on many keyboards.
+    addView("mnuZoomIn", "Zoom In", &ScanSurface::zoomIn,
+            {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    addView("mnuZoomOut", "Zoom Out", &ScanSurface::zoomOut, {QKeySequence(QKeySequence::ZoomOut)});
 }
 
 void ShotScannerWindow::createCursorMenu(QMenu* menu)

@@ -20,7 +20,7 @@ namespace quillrow {
 class ScanSurface;
 
 // The scanned image on picPicture, the read-out and scale labels, Done, and
-// the File, Scale, Clear, Cursor and Help menus. It shows what the scanner's commands
+// the File, Scale, View, Clear, Cursor and Help menus. It shows what the scanner's commands
 // say and hands them the person's presses and choices; a visit blocks every other window
 // of the program until Done or the close box, which acts as Done.
 class ShotScannerWindow : public QMainWindow, public ScannerWindow {
@@ -50,6 +50,7 @@ protected:
 
 private:
     void createMenus();
+    void createViewMenu();
     void createCursorMenu(QMenu* menu);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      const std::function<void()>& command);

@@ -10,13 +10,17 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "app/ScannerCommands.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/ScanSurface.h"
 #include "app/qt/ShotScannerWindow.h"
+#include "scanner/ScanView.h"
 #include "scanner/qt/ScanLoader.h"
 #include "support/ScriptedUi.h"
 #include "support/TempDir.h"
@@ -230,6 +234,135 @@ TEST_F(ShotScannerWindowTest, TheCursorChosenIsShownTickedAndComesBackAtTheNextV
         EXPECT_EQ(scanner.cursor().shape(), Qt::CrossCursor);
     });
     EXPECT_EQ(state.gCursorIndex, 1);
+}
+
+// Clicks a pixel of the image wherever the picture shows it at its present zoom, scrolled
+// into view; at a zoom below 1 the pixel must begin on a whole logical pixel.
+void clickPixel(ShotScannerWindow& scanner, Qt::MouseButton button, QPoint pixel)
+{
+    ScanSurface& picture = scanner.picture();
+    const double zoom = picture.zoom();
+    picture.horizontalScrollBar()->setValue(static_cast<int>(pixel.x() * zoom) - 50);
+    picture.verticalScrollBar()->setValue(static_cast<int>(pixel.y() * zoom) - 50);
+    const PixelPoint corner =
+        picture.view().toViewport({static_cast<double>(pixel.x()), static_cast<double>(pixel.y())});
+    const QPoint at(static_cast<int>(std::ceil(corner.x)), static_cast<int>(std::ceil(corner.y)));
+    ASSERT_TRUE(picture.viewport()->rect().contains(at)) << at.x() << ", " << at.y();
+    if (zoom < 1) {
+        ASSERT_EQ(at.x(), corner.x);
+        ASSERT_EQ(at.y(), corner.y);
+    }
+    QTest::mouseClick(picture.viewport(), button, {}, at);
+}
+
+void turnWheel(ScanSurface& picture, QPoint at, int eighthsOfDegree, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent turn(at, picture.viewport()->mapToGlobal(at), QPoint(), QPoint(0, eighthsOfDegree),
+                     Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture.viewport(), &turn);
+}
+
+// Zoom changes what is shown, never what a click measures: the hole clicked at 1:1, at a
+// quarter after Fit to Window, and after a turn of the wheel, is the same shot.
+TEST_F(ShotScannerWindowTest, ZoomDoesNotChangeAClicksMeasurement)
+{
+    state.gAutoSave = true;
+    const QPoint reference(400, 600);
+    const QPoint hole(1600, 1200);
+    visit(whiteImage(2400, 1600), [&](ShotScannerWindow& scanner) {
+        ScanSurface& picture = scanner.picture();
+        EXPECT_EQ(picture.zoom(), 1);
+        clickPixel(scanner, Qt::RightButton, reference);
+        clickPixel(scanner, Qt::LeftButton, hole);
+
+        trigger(scanner, "mnuFitToWindow");
+        EXPECT_TRUE(picture.fitting());
+        EXPECT_LT(picture.zoom(), 1);
+        // The whole page in view, touching two sides of it.
+        EXPECT_EQ(picture.horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(picture.verticalScrollBar()->maximum(), 0);
+        const int shownWidth = zoomedLength(2400, picture.zoom());
+        const int shownHeight = zoomedLength(1600, picture.zoom());
+        QApplication::processEvents(); // the scroll bars go at the next layout
+        EXPECT_TRUE(shownWidth == picture.viewport()->width() || shownHeight == picture.viewport()->height())
+            << shownWidth << " x " << shownHeight;
+
+        for (int step = 0; step < 20 && picture.zoom() > 0.25; ++step) {
+            trigger(scanner, "mnuZoomOut");
+        }
+        for (int step = 0; step < 20 && picture.zoom() < 0.25; ++step) {
+            trigger(scanner, "mnuZoomIn");
+        }
+        ASSERT_EQ(picture.zoom(), 0.25);
+        EXPECT_FALSE(picture.fitting());
+        clickPixel(scanner, Qt::LeftButton, hole);
+
+        // Ctrl and the wheel over the hole: a step in, the hole staying under the pointer.
+        const PixelPoint holeAt = picture.view().toViewport({1600.5, 1200.5});
+        const QPoint pointer(static_cast<int>(holeAt.x), static_cast<int>(holeAt.y));
+        turnWheel(picture, pointer, 120, Qt::ControlModifier);
+        EXPECT_EQ(picture.zoom(), zoomedIn(0.25));
+        const PixelPoint under = picture.view().toImage(pointer.x(), pointer.y());
+        EXPECT_NEAR(under.x, 1600.5, 3);
+        EXPECT_NEAR(under.y, 1200.5, 3);
+        // Three notches in halves and quarters, as a fine wheel sends them: three steps.
+        for (int part = 0; part < 6; ++part) {
+            turnWheel(picture, pointer, 60, Qt::ControlModifier);
+        }
+        EXPECT_EQ(picture.zoom(), 1);
+        const PixelPoint stillUnder = picture.view().toImage(pointer.x(), pointer.y());
+        EXPECT_NEAR(stillUnder.x, 1600.5, 3);
+        EXPECT_NEAR(stillUnder.y, 1200.5, 3);
+        turnWheel(picture, pointer, 240, Qt::ControlModifier);
+        EXPECT_EQ(picture.zoom(), 2);
+        clickPixel(scanner, Qt::LeftButton, hole);
+        // Without Ctrl the wheel scrolls as before.
+        const int scrolled = picture.verticalScrollBar()->value();
+        turnWheel(picture, pointer, -120, Qt::NoModifier);
+        EXPECT_EQ(picture.zoom(), 2);
+        EXPECT_GT(picture.verticalScrollBar()->value(), scrolled);
+
+        trigger(scanner, "mnuActualSize");
+        EXPECT_EQ(picture.zoom(), 1);
+        clickPixel(scanner, Qt::LeftButton, hole);
+    });
+    ASSERT_EQ(state.gShotCount, 4);
+    EXPECT_DOUBLE_EQ(state.gShotX[0], 1200 * 15 / 900.0);
+    EXPECT_DOUBLE_EQ(state.gShotY[0], -600 * 15 / 900.0);
+    for (int shot = 1; shot < 4; ++shot) {
+        EXPECT_EQ(state.gShotX[shot], state.gShotX[0]) << "shot " << shot;
+        EXPECT_EQ(state.gShotY[shot], state.gShotY[0]) << "shot " << shot;
+    }
+    EXPECT_EQ(TempDir::read(dir.file("target.qrw")),
+              "From " + bitmap +
+                  "\r\n20.000,  -10.000\r\n20.000,  -10.000\r\n20.000,  -10.000\r\n"
+                  "20.000,  -10.000\r\n");
+}
+
+TEST_F(ShotScannerWindowTest, TheViewMenuZoomsFromTheKeyboardAndEachVisitStartsAtOneToOne)
+{
+    visit(whiteImage(2400, 1600), [](ShotScannerWindow& scanner) {
+        ScanSurface& picture = scanner.picture();
+        QAction* fit = scanner.findChild<QAction*>(QStringLiteral("mnuFitToWindow"));
+        ASSERT_NE(fit, nullptr);
+        EXPECT_EQ(fit->text(), QStringLiteral("Fit to Window"));
+        EXPECT_EQ(scanner.findChild<QAction*>(QStringLiteral("mnuActualSize"))->text(),
+                  QStringLiteral("Actual Size"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scanner)); // shortcuts go to the active window
+        QTest::keySequence(&scanner, QKeySequence(QKeySequence::ZoomIn));
+        EXPECT_EQ(picture.zoom(), 1.5);
+        QTest::keySequence(&scanner, QKeySequence(Qt::CTRL | Qt::Key_Equal));
+        EXPECT_EQ(picture.zoom(), 2);
+        QTest::keySequence(&scanner, QKeySequence(QKeySequence::ZoomOut));
+        QTest::keySequence(&scanner, QKeySequence(QKeySequence::ZoomOut));
+        QTest::keySequence(&scanner, QKeySequence(QKeySequence::ZoomOut));
+        EXPECT_EQ(picture.zoom(), 2.0 / 3);
+        fit->trigger();
+    });
+    visit(whiteImage(300, 200), [](ShotScannerWindow& scanner) {
+        EXPECT_EQ(scanner.picture().zoom(), 1);
+        EXPECT_FALSE(scanner.picture().fitting());
+    });
 }
 
 } // namespace
