@@ -41,6 +41,7 @@ public:
     bool askYesNo(const std::string& text, const std::string& title) override;
     std::optional<std::string> loadScan(const std::string& path) override;
     void visitScanner(ScannerCommands& commands) override;
+    double scanSurfaceDpi() override;
 
     // The Shot Scanner, created hidden (centred at its design size) if it does not exist yet.
     ShotScannerWindow& scannerWindow(ScannerCommands& commands);

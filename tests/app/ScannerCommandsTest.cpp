@@ -32,6 +32,8 @@ public:
     void setScaleLabel(const std::string& text) override { scaleLabel = text; }
     void setScaleTicked(int factor) override { ticked = factor; }
     void setHelpSteps(const HelpSteps& steps) override { help = steps; }
+    void setResolutionLine(const std::string&) override {}
+    void setCalibrateItem(CalibrateItem) override {}
     bool setCursor(int index) override
     {
         cursor = index;

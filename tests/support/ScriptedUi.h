@@ -96,6 +96,7 @@ public:
             onScannerVisit(commands);
         }
     }
+    double scanSurfaceDpi() override { return surfaceDpi; }
 
 
     // Queues the answer of the next file dialog; nullopt is Cancel.
@@ -131,6 +132,7 @@ public:
     std::optional<std::string> scanError; // what loadScan answers
     int scannerVisits = 0;
     std::function<void(ScannerCommands&)> onScannerVisit;
+    double surfaceDpi = 96; // of the Shot Scanner's picture surface
 
 private:
     std::optional<std::string> next()
