@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/ScanSurface.h"
@@ -59,6 +60,9 @@ ShotScannerWindow::ShotScannerWindow(ScannerCommands& commands, UserInterface& u
     lblScale_->setGeometry(pixelRect(*this, 3840, 0, 1812, 372));
     lblScale_->setText(QStringLiteral("Scale = 100%"));
     lblResolution_ = newLabel(client, "lblResolution", Qt::AlignLeft);
+    QFont plain = lblResolution_->font(); // the bold of the labels above would not fit beside Done
+    plain.setBold(false);
+    lblResolution_->setFont(plain);
     lblResolution_->setText(QStringLiteral("resolution unknown"));
 
     picPicture_ = new ScanSurface(client);
@@ -188,8 +192,9 @@ void ShotScannerWindow::runVisit(QImage image)
     show();
     raise();
     activateWindow();
-    // The question about the scan's resolution comes over the scan and its resolution line.
-    run([this] { commands_.visitShown(); });
+    // The question about the scan's resolution comes over the scan and its resolution line,
+    // once the visit's own loop runs.
+    QTimer::singleShot(0, this, [this] { run([this] { commands_.visitShown(); }); });
     QEventLoop visit;
     visit_ = &visit;
     visit.exec();
@@ -223,9 +228,9 @@ void ShotScannerWindow::applyLayout()
         pixelRect(*this, layout.pictureLeft, kPictureTop, layout.pictureWidth, layout.pictureHeight));
     cmdDone_->setGeometry(pixelRect(*this, layout.doneLeft, layout.doneTop, kDoneWidth, kDoneHeight));
     // The resolution line fills what lies under the picture left of Done.
-    constexpr double kGap = 120;
-    lblResolution_->setGeometry(pixelRect(*this, layout.pictureLeft, layout.doneTop,
-                                          std::max(0.0, layout.doneLeft - kGap - layout.pictureLeft), kDoneHeight));
+    constexpr double kMargin = 60;
+    lblResolution_->setGeometry(pixelRect(*this, kMargin, layout.doneTop,
+                                          std::max(0.0, layout.doneLeft - 2 * kMargin), kDoneHeight));
 }
 
 void ShotScannerWindow::setCaption(const std::string& caption)

@@ -241,6 +241,8 @@ TEST_F(ShotScannerWindowTest, TheResolutionLineAndTheCalibrateItemFollowTheScanA
     scan600.setDotsPerMeterX(23622); // written into the bitmap's header
     scan600.setDotsPerMeterY(23622);
     visit(scan600, [&](ShotScannerWindow& scanner) {
+        QCoreApplication::processEvents(); // the question, once the visit's loop runs
+        EXPECT_EQ(ui.questions.size(), 1U);
         calibrate = scanner.findChild<QAction*>(QStringLiteral("mnuCalibrate"));
         ASSERT_NE(calibrate, nullptr);
         EXPECT_EQ(line(scanner), "600 dpi, from the file");
