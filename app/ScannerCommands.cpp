@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/MainCommands.h"
+#include "app/ResolutionCalibration.h"
 #include "core/MagicNumber.h"
 #include "files/FileNames.h"
 #include "files/GroupFile.h"
 #include "files/RegularFile.h"
 #include "scanner/CursorTable.h"
+#include "scanner/ScanResolution.h"
 #include "view/Units.h"
 
 namespace quillrow {
@@ -26,6 +28,9 @@ const std::vector<FileFilter> kScannerSaveFilter = {{"", "*.qrw"}};
 
 constexpr const char* kGroupFullMessage =
     "A group holds at most 32 shots. This shot is not stored; Clear starts the capture over.";
+constexpr const char* kCalibrateClearFirstMessage =
+    "Calibrating changes how every shot is measured, and shots are held that were measured with "
+    "the magic number in force. Clear them first, then calibrate.";
 constexpr const char* kNoMagicNumberMessage =
     "The magic number is not a usable number above 0, so no shot can be measured. Set the magic "
     "number first (Display, Set Magic Number).";
@@ -156,6 +161,48 @@ void ScannerCommands::showState()
     window_->setScaleTicked(capture_.scanFactor());
     window_->setScaleLabel(scanScaleLabel(capture_.scanFactor()));
     window_->setHelpSteps(helpSteps_);
+    showCalibration();
+}
+
+void ScannerCommands::showCalibration()
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    window_->setResolutionLine(resolutionLine(scanDpi_));
+    window_->setCalibrateItem(!scanDpi_             ? CalibrateItem::NoResolution
+                              : g_.gShotCount > 0 ? CalibrateItem::ClearFirst
+                                                  : CalibrateItem::Enabled);
+}
+
+void ScannerCommands::visitShown()
+{
+    if (!offerPending_ || visitEnded_ || !scanDpi_) {
+        return;
+    }
+    offerPending_ = false;
+    const auto offer = calibrationOffer(*scanDpi_, g_, capture_.scanFactor(), ui_.scanSurfaceDpi());
+    if (offer && ui_.askYesNo(offer->question, "Shot Scanner")) {
+        calibrate(offer->magicNumber);
+    }
+}
+
+void ScannerCommands::calibrateFromFile()
+{
+    if (!scanDpi_) {
+        return;
+    }
+    if (g_.gShotCount > 0) {
+        ui_.messageBox(kCalibrateClearFirstMessage, "", MessageIcon::Exclamation);
+        return;
+    }
+    calibrate(magicNumberInUnit(*scanDpi_, g_, ui_.scanSurfaceDpi()));
+}
+
+void ScannerCommands::calibrate(double magicNumber)
+{
+    storeMagicNumber(g_, magicNumber);
+    chooseScale(1); // which takes the new magic number
 }
 
 // A cursor file that cannot be read gives the cross-hair, and the choice becomes it.
@@ -179,6 +226,8 @@ void ScannerCommands::beginVisit()
     capture_.setMagicNumber(g_.gMagicNumber);
     helpSteps_ = HelpSteps{};
     caption_ = "Shot Scanner - " + g_.gFileName;
+    scanDpi_ = readScanResolution(g_.gFileName);
+    offerPending_ = true;
     showState();
 }
 
@@ -207,6 +256,7 @@ void ScannerCommands::captureShot(double x, double y)
     }
     ResultsWindow& results = ui_.resultsWindow();
     results.setText(results.text() + captureLogLine(shot));
+    showCalibration();
 }
 
 void ScannerCommands::sayRefused(CaptureOutcome outcome)
@@ -238,6 +288,7 @@ void ScannerCommands::clear()
     g_.gShotCount = 0;
     review_.clear();
     main_.setSaveItemsEnabled(false);
+    showCalibration();
 }
 
 void ScannerCommands::done()

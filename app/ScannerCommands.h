@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/UserInterface.h"
@@ -49,6 +50,10 @@ public:
     // image's top-left corner, the caption, the pointer, the log's two header lines in the
     // results window, gMessage and the scaled magic number; Help starts at its first step.
     void beginVisit();
+    // Once the window shows the visit's scan: when the scan states a resolution that the
+    // magic number in force measures more than 2% off, asks once a visit whether to use the
+    // magic number that measures it true (as calibrateFromFile does).
+    void visitShown();
     // Whether Done (or the window's close box, which acts as Done) ended the visit.
     bool visitEnded() const { return visitEnded_; }
 
@@ -62,6 +67,12 @@ public:
     void chooseScale(int scanFactor); // 1, 2 or 4
     void chooseCursor(int index);     // 1 to 19
     void help(ScannerHelp item);
+    // Scale, Calibrate From the File's Resolution: the magic number that measures the scan
+    // true to size, kept as Set Magic Number keeps it, at the 100% scale. Refused while
+    // shots are held, which it would change the meaning of; nothing without a resolution.
+    void calibrateFromFile();
+    // The resolution that the visit's scan states in its file, read at the start of the visit.
+    std::optional<int> scanResolution() const { return scanDpi_; }
 
     int scanFactor() const { return capture_.scanFactor(); }
     double scaledMagic() const { return capture_.scaledMagic(); }
@@ -105,6 +116,11 @@ private:
     void setLog(const std::string& text);
     // The automatic save at Done, asking before it replaces a group of another source.
     void autoSave();
+    // The resolution line and the calibrate item; the offer made once a visit.
+    void showCalibration();
+    bool offerPending_ = false; // the visit's offer is still to be made
+    void calibrate(double magicNumber);
+    std::optional<int> scanDpi_;
 
     bool visitEnded_ = false;
     ShotCapture capture_;

@@ -84,6 +84,9 @@ public:
     // Shows the Shot Scanner for one visit, blocking every other window, and returns once
     // the visit has ended (Done or the close box). The window reports to commands.
     virtual void visitScanner(ScannerCommands& commands) = 0;
+    // The logical DPI of the Shot Scanner's picture surface, which shows a scan one pixel to
+    // one logical pixel; 96 where no screen says otherwise.
+    virtual double scanSurfaceDpi() { return 96; }
 };
 
 // Whether a save may write over target: for a file or a link (dangling or not) under that

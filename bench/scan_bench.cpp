@@ -117,12 +117,12 @@ void BM_FitLetterScanAgainstOpen(benchmark::State& state)
     double fitSeconds = 0;
     for (auto _ : state) {
         const double start = threadCpuSeconds();
-        quillrow::LoadedScan scan = quillrow::loadScan(path);
-        if (scan.image.isNull()) {
-            state.SkipWithError(scan.error.c_str());
+        quillrow::Outcome<quillrow::LoadedScan> scan = quillrow::loadScan(path);
+        if (!scan) {
+            state.SkipWithError(scan.message().c_str());
             break;
         }
-        surface.setImage(std::move(scan.image));
+        surface.setImage(std::move(scan->image));
         benchmark::DoNotOptimize(surface.grab().cacheKey());
         const double opened = threadCpuSeconds();
         surface.fitToWindow();

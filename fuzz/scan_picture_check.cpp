@@ -1,7 +1,8 @@
 // The checks of PNG and JPEG scans: a picture they accept starts as its kind does and holds
 // its end; a part of an accepted file that stops before its end is refused; a refused
 // file gets a reason; and reading the open file a few bytes at a time gives the same
-// answer as reading it whole.
+// answer as reading it whole. The resolution the file states is the same however it is
+// read, and only ever a trusted one.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "MemoryFile.h"
 #include "scanner/ScanImageCheck.h"
+#include "scanner/ScanResolution.h"
 
 using quillrow::fuzz::require;
 
@@ -67,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(tiff->width > 0 && tiff->height > 0);
         }
     }
+    quillrow::ScanBytesInMemory memory(bytes);
+    const auto dpi = quillrow::scanResolutionOf(memory);
+    require(quillrow::scanResolutionOf(file) == dpi);
+    require(!dpi || (*dpi >= quillrow::kLowestTrustedDpi && *dpi <= quillrow::kHighestTrustedDpi));
     ::close(fd);
     return 0;
 }

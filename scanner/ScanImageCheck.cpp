@@ -96,7 +96,9 @@ private:
     std::string failure_;
 };
 
-Outcome<> walkPng(Window& file)
+// With head given, the walk ends at the first IDAT chunk, handing each chunk before it to
+// head; without, it goes on to the IEND chunk.
+Outcome<> walkPng(Window& file, const PngChunkVisitor* head = nullptr)
 {
     if (!file.have(0, kPngSignature.size()) || file.text(0, kPngSignature.size()) != kPngSignature) {
         return Failure{"not a PNG picture (it does not start with the PNG signature)"};
@@ -129,6 +131,17 @@ Outcome<> walkPng(Window& file)
                                " pixels"};
             }
             first = false;
+        }
+        if (head != nullptr) {
+            if (type == "IDAT") {
+                return {};
+            }
+            if (type == "IEND" || at > kHeadWalkBytes) {
+                return Failure{std::string("no pixel data within the head")};
+            }
+            if (length <= kHeadChunkBytes && file.have(at + 8, length)) {
+                (*head)(type, file.text(at + 8, length));
+            }
         }
         at += kChunkFrame + length;
         if (type == "IEND") {
@@ -173,7 +186,9 @@ std::uint64_t coefficientBytes(std::uint64_t width, std::uint64_t height,
     return bytes;
 }
 
-Outcome<> walkJpeg(Window& file, JpegLayout& layout)
+// With head given, the walk ends at the first scan, handing each marker segment before it
+// to head; without, it goes on to the end mark.
+Outcome<> walkJpeg(Window& file, JpegLayout& layout, const JpegSegmentVisitor* head = nullptr)
 {
     if (!file.have(0, 2) || file.byte(0) != 0xFF || file.byte(1) != 0xD8) {
         return Failure{"not a JPEG picture (it does not start with the JPEG start mark)"};
@@ -216,6 +231,17 @@ Outcome<> walkJpeg(Window& file, JpegLayout& layout)
         }
         if (file.size() - at < length) {
             return Failure{cutShort(at + length, file.size())};
+        }
+        if (head != nullptr) {
+            if (code == 0xDA) {
+                return {};
+            }
+            if (at > kHeadWalkBytes) {
+                return Failure{std::string("no scan within the head")};
+            }
+            if (file.have(at + 2, length - 2)) {
+                (*head)(code, file.text(at + 2, length - 2));
+            }
         }
         // Frame headers: every SOFn, which leaves out 0xC4 (tables), 0xC8 and 0xCC.
         if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
@@ -286,49 +312,105 @@ Outcome<> walkJpeg(Window& file, JpegLayout& layout)
     }
 }
 
-// The first value of a TIFF directory entry of SHORT or LONG numbers.
-std::optional<std::uint64_t> tiffNumber(Window& file, std::uint64_t entry, bool bigEndian)
-{
-    const auto u16 = [&](std::uint64_t at) {
-        return bigEndian ? file.bigEndian16(at) : (file.byte(at) | file.byte(at + 1) << 8);
-    };
-    const auto u32 = [&](std::uint64_t at) {
-        return bigEndian ? file.bigEndian32(at) : (u16(at) | u16(at + 2) << 16);
-    };
-    const std::uint32_t type = u16(entry + 2);
-    const std::uint32_t count = u32(entry + 4);
-    if (count == 0 || (type != 3 && type != 4)) {
-        return {};
+// The first directory of a TIFF structure: its header says the byte order and where the
+// directory lies; each entry is 12 bytes (tag, type, count, the value or where it lies).
+class TiffDirectory {
+public:
+    explicit TiffDirectory(Window& file) : file_(file) {}
+
+    // Reads the header and the directory's count of entries; false when either is missing.
+    bool open()
+    {
+        if (!file_.have(0, 8) || file_.byte(0) != file_.byte(1) ||
+            (file_.byte(0) != 'I' && file_.byte(0) != 'M')) {
+            return false;
+        }
+        bigEndian_ = file_.byte(0) == 'M';
+        if (u16(2) != 42) {
+            return false;
+        }
+        directory_ = u32(4);
+        if (!file_.have(directory_, 2)) {
+            return false;
+        }
+        entries_ = u16(directory_);
+        return true;
     }
-    const std::uint32_t size = type == 3 ? 2 : 4;
-    if (std::uint64_t{count} * size <= 4) {
-        return type == 3 ? u16(entry + 8) : u32(entry + 8);
+
+    std::uint32_t entries() const { return entries_; }
+    // Where entry i starts, once have(i) made sure of it.
+    std::uint64_t entry(std::uint32_t i) const { return directory_ + 2 + 12 * std::uint64_t{i}; }
+    bool have(std::uint32_t i) { return file_.have(entry(i), 12); }
+    std::uint32_t tag(std::uint32_t i) const { return u16(entry(i)); }
+
+    // The first value of an entry of SHORT or LONG numbers.
+    std::optional<std::uint64_t> number(std::uint32_t i)
+    {
+        const std::uint64_t at = entry(i);
+        const std::uint32_t type = u16(at + 2);
+        const std::uint32_t count = u32(at + 4);
+        if (count == 0 || (type != 3 && type != 4)) {
+            return {};
+        }
+        const std::uint32_t size = type == 3 ? 2 : 4;
+        if (std::uint64_t{count} * size <= 4) {
+            return type == 3 ? u16(at + 8) : u32(at + 8);
+        }
+        const std::uint64_t valueAt = u32(at + 8);
+        if (!file_.have(valueAt, size)) {
+            return {};
+        }
+        return type == 3 ? u16(valueAt) : u32(valueAt);
     }
-    const std::uint64_t at = u32(entry + 8);
-    if (!file.have(at, size)) {
-        return {};
+
+    // The first value of an entry of RATIONAL numbers (two LONGs, always stored apart),
+    // or of SHORT or LONG ones; nothing for a divisor of 0.
+    std::optional<double> fraction(std::uint32_t i)
+    {
+        const std::uint64_t at = entry(i);
+        if (u16(at + 2) != 5) {
+            const auto whole = number(i);
+            return whole ? std::optional<double>(static_cast<double>(*whole)) : std::nullopt;
+        }
+        if (u32(at + 4) == 0) {
+            return {};
+        }
+        const std::uint64_t valueAt = u32(at + 8);
+        if (!file_.have(valueAt, 8)) {
+            return {};
+        }
+        const std::uint32_t divisor = u32(valueAt + 4);
+        if (divisor == 0) {
+            return {};
+        }
+        return static_cast<double>(u32(valueAt)) / divisor;
     }
-    return type == 3 ? u16(at) : u32(at);
-}
+
+private:
+    std::uint32_t u16(std::uint64_t at) const
+    {
+        return bigEndian_ ? file_.bigEndian16(at) : (file_.byte(at) | file_.byte(at + 1) << 8);
+    }
+    std::uint32_t u32(std::uint64_t at) const
+    {
+        return bigEndian_ ? file_.bigEndian32(at) : (u16(at) | u16(at + 2) << 16);
+    }
+
+    Window& file_;
+    bool bigEndian_ = false;
+    std::uint64_t directory_ = 0;
+    std::uint32_t entries_ = 0;
+};
 
 } // namespace
 
 std::optional<TiffLayout> readTiffLayout(ScanBytes& bytes)
 {
     Window file(bytes, 4096);
-    if (!file.have(0, 8)) {
+    TiffDirectory directory(file);
+    if (!directory.open()) {
         return {};
     }
-    const bool bigEndian = file.byte(0) == 'M';
-    const auto u16 = [&](std::uint64_t at) {
-        return bigEndian ? file.bigEndian16(at) : (file.byte(at) | file.byte(at + 1) << 8);
-    };
-    const std::uint64_t directory =
-        bigEndian ? file.bigEndian32(4) : (u16(4) | static_cast<std::uint64_t>(u16(6)) << 16);
-    if (!file.have(directory, 2)) {
-        return {};
-    }
-    const std::uint32_t entries = u16(directory);
     std::uint64_t width = 0;
     std::uint64_t height = 0;
     std::uint64_t bits = 1;
@@ -337,14 +419,12 @@ std::optional<TiffLayout> readTiffLayout(ScanBytes& bytes)
     std::uint64_t rowsPerStrip = ~std::uint64_t{0};
     std::uint64_t tileWidth = 0;
     std::uint64_t tileLength = 0;
-    for (std::uint32_t i = 0; i < entries; ++i) {
-        const std::uint64_t entry = directory + 2 + 12 * std::uint64_t{i};
-        if (!file.have(entry, 12)) {
+    for (std::uint32_t i = 0; i < directory.entries(); ++i) {
+        if (!directory.have(i)) {
             return {};
         }
-        const std::uint32_t tag = u16(entry);
         std::uint64_t* field = nullptr;
-        switch (tag) {
+        switch (directory.tag(i)) {
         case 256:
             field = &width;
             break;
@@ -372,11 +452,8 @@ std::optional<TiffLayout> readTiffLayout(ScanBytes& bytes)
         default:
             continue;
         }
-        if (const auto value = tiffNumber(file, entry, bigEndian)) {
+        if (const auto value = directory.number(i)) {
             *field = *value;
-        }
-        if (!file.have(entry, 12)) {
-            return {};
         }
     }
     if (file.failed() || width == 0 || height == 0) {
@@ -397,6 +474,42 @@ std::optional<TiffLayout> readTiffLayout(ScanBytes& bytes)
         layout.blockBytes = compression == 1 && rows == height ? 8192 : (width * bitsPerPixel + 7) / 8 * rows;
     }
     return layout;
+}
+
+std::optional<TiffResolution> readTiffResolution(ScanBytes& bytes)
+{
+    Window file(bytes, 4096);
+    TiffDirectory directory(file);
+    if (!directory.open()) {
+        return {};
+    }
+    std::optional<double> x;
+    std::optional<double> y;
+    TiffResolution resolution;
+    for (std::uint32_t i = 0; i < directory.entries(); ++i) {
+        if (!directory.have(i)) {
+            return {};
+        }
+        switch (directory.tag(i)) {
+        case 282:
+            x = directory.fraction(i);
+            break;
+        case 283:
+            y = directory.fraction(i);
+            break;
+        case 296:
+            resolution.unit = directory.number(i).value_or(0);
+            break;
+        default:
+            break;
+        }
+    }
+    if (file.failed() || !x || !y) {
+        return {};
+    }
+    resolution.x = *x;
+    resolution.y = *y;
+    return resolution;
 }
 
 long long ScanBytesInMemory::readAt(char* into, std::size_t count, std::uint64_t offset, std::string&)
@@ -501,6 +614,21 @@ Outcome<> checkJpeg(std::string_view bytes)
 {
     ScanBytesInMemory memory(bytes);
     return checkJpeg(memory);
+}
+
+bool visitPngHead(ScanBytes& file, const PngChunkVisitor& visit)
+{
+    Window window(file, kCheckBlockBytes);
+    const bool reached = walkPng(window, &visit).ok();
+    return reached && !window.failed();
+}
+
+bool visitJpegHead(ScanBytes& file, const JpegSegmentVisitor& visit)
+{
+    Window window(file, kCheckBlockBytes);
+    JpegLayout ignored;
+    const bool reached = walkJpeg(window, ignored, &visit).ok();
+    return reached && !window.failed();
 }
 
 } // namespace quillrow

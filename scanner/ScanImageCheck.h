@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,24 @@ struct JpegLayout {
 Outcome<> checkJpeg(ScanBytes& file, JpegLayout* layout = nullptr, std::size_t blockBytes = kCheckBlockBytes);
 Outcome<> checkJpeg(std::string_view bytes);
 
+// The metadata at the head of a picture, before its pixel data: a chunk of a PNG picture
+// (its type and data) before the first IDAT chunk, or a marker segment of a JPEG picture
+// (the marker's code and the segment's data after its length) before the first scan.
+using PngChunkVisitor = std::function<void(std::string_view type, std::string_view data)>;
+using JpegSegmentVisitor = std::function<void(std::uint32_t marker, std::string_view data)>;
+
+// The head walks read no further than this far into a file: metadata lies well before it.
+inline constexpr std::uint64_t kHeadWalkBytes = std::uint64_t{16} << 20;
+// Chunks of a PNG head longer than this are passed over without a visit.
+inline constexpr std::size_t kHeadChunkBytes = std::size_t{64} << 10;
+
+// Walks a PNG or JPEG picture as checkPng and checkJpeg do, but only up to the start of its
+// pixel data (and no more than kHeadWalkBytes), handing each chunk or segment on the way
+// to visit. A file that the check would refuse on the way ends the walk there. Returns
+// whether the walk reached the pixel data (the first IDAT chunk, the first scan header).
+bool visitPngHead(ScanBytes& file, const PngChunkVisitor& visit);
+bool visitJpegHead(ScanBytes& file, const JpegSegmentVisitor& visit);
+
 // What the first directory of a TIFF picture says of its layout.
 struct TiffLayout {
     std::uint64_t width = 0;
@@ -120,5 +139,20 @@ struct TiffLayout {
 // reader then says what it makes of the file). A single uncompressed strip counts as the
 // small strips a decoder reads it in.
 std::optional<TiffLayout> readTiffLayout(ScanBytes& file);
+
+// The resolution fields of a TIFF picture's first directory, as they are stored: pixels per
+// unit across (XResolution) and down (YResolution), and ResolutionUnit (1 none, 2 the
+// inch, which it is when the field is missing, 3 the centimetre).
+struct TiffResolution {
+    double x = 0;
+    double y = 0;
+    std::uint64_t unit = 2;
+};
+
+// Reads them from the TIFF structure at the start of file: a TIFF picture, or the EXIF
+// block of a JPEG picture after its "Exif" name. Nothing when the header, the directory or
+// either resolution cannot be read, or a resolution is not a fraction with a divisor above 0.
+// Only the first directory is read, whatever offsets the file chains to it.
+std::optional<TiffResolution> readTiffResolution(ScanBytes& file);
 
 } // namespace quillrow

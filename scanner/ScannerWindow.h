@@ -12,6 +12,10 @@ struct HelpSteps {
     friend bool operator==(const HelpSteps&, const HelpSteps&) = default;
 };
 
+// The Scale menu's "Calibrate From the File's Resolution": disabled without a resolution
+// from the file, disabled and saying to clear first while shots are held, else enabled.
+enum class CalibrateItem { NoResolution, ClearFirst, Enabled };
+
 // The Shot Scanner window as the capture commands see it, in the manner of the results
 // window: the commands say what it shows, the window only shows it. The window itself
 // turns mouse presses into surface units and menu items into commands.
@@ -23,6 +27,9 @@ public:
     virtual void setScaleLabel(const std::string& text) = 0; // lblScale
     virtual void setScaleTicked(int scanFactor) = 0;         // 1, 2 or 4: mnu100, mnu200, mnu400
     virtual void setHelpSteps(const HelpSteps& steps) = 0;
+    // The line under the scan that tells its resolution, and the item that calibrates from it.
+    virtual void setResolutionLine(const std::string& text) = 0;
+    virtual void setCalibrateItem(CalibrateItem state) = 0;
     // Ticks the Cursor menu's item of index 1 to 19 and shows its pointer. False when its
     // cursor file could not be read: the cross-hair is then shown and ticked.
     virtual bool setCursor(int index) = 0;

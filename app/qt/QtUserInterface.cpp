@@ -12,10 +12,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QStringList>
 #include <QTimer>
 
@@ -23,6 +25,7 @@
 #include "app/qt/MessageDialog.h"
 #include "app/qt/PrintDialog.h"
 #include "app/qt/QtResultsWindow.h"
+#include "app/qt/ScanSurface.h"
 #include "app/qt/ShotScannerWindow.h"
 #include "files/FileNames.h"
 #include "scanner/qt/ScanLoader.h"
@@ -283,6 +286,17 @@ void QtUserInterface::visitScanner(ScannerCommands& commands)
 {
     // The window keeps the image only for the visit.
     scannerWindow(commands).runVisit(std::exchange(scan_, QImage()));
+}
+
+double QtUserInterface::scanSurfaceDpi()
+{
+    // Before the first visit the Shot Scanner does not exist yet: it will open on the
+    // primary screen, centred.
+    if (!scanner_.isNull()) {
+        return scanner_->picture().logicalDpiX();
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
 }
 
 void QtUserInterface::closeResultsWindow()

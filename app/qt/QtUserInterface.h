@@ -42,6 +42,7 @@ public:
     Answer askYesNoCancel(const std::string& text, const std::string& title) override;
     Outcome<ScanRead> loadScan(const std::string& path) override;
     void visitScanner(ScannerCommands& commands) override;
+    double scanSurfaceDpi() override;
 
     // The Shot Scanner, created hidden (centred at its design size) if it does not exist yet.
     ShotScannerWindow& scannerWindow(ScannerCommands& commands);

@@ -1,5 +1,7 @@
 #include "app/qt/ShotScannerWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/qt/GuardedCommand.h"
 #include "app/qt/ScanSurface.h"
@@ -56,6 +59,11 @@ ShotScannerWindow::ShotScannerWindow(ScannerCommands& commands, UserInterface& u
     lblScale_ = newLabel(client, "lblScale", Qt::AlignRight);
     lblScale_->setGeometry(pixelRect(*this, 3840, 0, 1812, 372));
     lblScale_->setText(QStringLiteral("Scale = 100%"));
+    lblResolution_ = newLabel(client, "lblResolution", Qt::AlignLeft);
+    QFont plain = lblResolution_->font(); // the bold of the labels above would not fit beside Done
+    plain.setBold(false);
+    lblResolution_->setFont(plain);
+    lblResolution_->setText(QStringLiteral("resolution unknown"));
 
     picPicture_ = new ScanSurface(client);
     connect(picPicture_, &ScanSurface::pressed, this, [this](double x, double y, MouseButton button) {
@@ -108,6 +116,9 @@ void ShotScannerWindow::createMenus()
     mnu200_ = addScale("mnu200", "200%", 2);
     mnu400_ = addScale("mnu400", "400%", 4);
     mnu100_->setChecked(true);
+    scale->addSeparator();
+    mnuCalibrate_ = addItem(scale, "mnuCalibrate", QString(), [this] { commands_.calibrateFromFile(); });
+    setCalibrateItem(CalibrateItem::NoResolution);
 
     createViewMenu();
 
@@ -204,6 +215,9 @@ void ShotScannerWindow::runVisit(QImage image)
     show();
     raise();
     activateWindow();
+    // The question about the scan's resolution comes over the scan and its resolution line,
+    // once the visit's own loop runs.
+    QTimer::singleShot(0, this, [this] { run([this] { commands_.visitShown(); }); });
     QEventLoop visit;
     visit_ = &visit;
     visit.exec();
@@ -236,6 +250,10 @@ void ShotScannerWindow::applyLayout()
     picPicture_->setGeometry(
         pixelRect(*this, layout.pictureLeft, kPictureTop, layout.pictureWidth, layout.pictureHeight));
     cmdDone_->setGeometry(pixelRect(*this, layout.doneLeft, layout.doneTop, kDoneWidth, kDoneHeight));
+    // The resolution line fills what lies under the picture left of Done.
+    constexpr double kMargin = 60;
+    lblResolution_->setGeometry(pixelRect(*this, kMargin, layout.doneTop,
+                                          std::max(0.0, layout.doneLeft - 2 * kMargin), kDoneHeight));
 }
 
 void ShotScannerWindow::setCaption(const std::string& caption)
@@ -265,6 +283,19 @@ void ShotScannerWindow::setHelpSteps(const HelpSteps& steps)
     mnuStepOne_->setVisible(steps.first);
     mnuStepTwo_->setVisible(steps.next);
     mnuStepThree_->setVisible(steps.now);
+}
+
+void ShotScannerWindow::setResolutionLine(const std::string& text)
+{
+    lblResolution_->setText(textFromBytes(text));
+}
+
+void ShotScannerWindow::setCalibrateItem(CalibrateItem state)
+{
+    mnuCalibrate_->setEnabled(state == CalibrateItem::Enabled);
+    mnuCalibrate_->setText(state == CalibrateItem::ClearFirst
+                               ? QStringLiteral("Calibrate From the File's Resolution (Clear the Shots First)")
+                               : QStringLiteral("Calibrate From the File's Resolution"));
 }
 
 bool ShotScannerWindow::setCursor(int index)

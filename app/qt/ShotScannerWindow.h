@@ -43,6 +43,8 @@ public:
     void setScaleTicked(int scanFactor) override;
     void setHelpSteps(const HelpSteps& steps) override;
     bool setCursor(int index) override;
+    void setResolutionLine(const std::string& text) override;
+    void setCalibrateItem(CalibrateItem state) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,6 +63,8 @@ private:
     UserInterface& ui_;
     QLabel* lblOutput_ = nullptr;
     QLabel* lblScale_ = nullptr;
+    QLabel* lblResolution_ = nullptr; // under the scan, left of Done
+    QAction* mnuCalibrate_ = nullptr;
     ScanSurface* picPicture_ = nullptr;
     QPushButton* cmdDone_ = nullptr;
     QAction* mnu100_ = nullptr;

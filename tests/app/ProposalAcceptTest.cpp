@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/RecordingScannerWindow.h"
 #include "app/MainCommands.h"
 #include "app/MouseButton.h"
 #include "app/ScannerCommands.h"
@@ -138,16 +139,7 @@ TEST(ProposalAcceptTest, AcceptingIsClickingTheCentresByHand)
 namespace {
 
 // Keeps the last read-out the commands showed.
-class ReadoutWindow : public ScannerWindow {
-public:
-    void setCaption(const std::string&) override {}
-    void setReadout(const std::string& text) override { readout = text; }
-    void setScaleLabel(const std::string&) override {}
-    void setScaleTicked(int) override {}
-    void setHelpSteps(const HelpSteps&) override {}
-    bool setCursor(int) override { return true; }
-    std::string readout;
-};
+using ReadoutWindow = testkit::RecordingScannerWindow;
 
 // A visit under way on a scan, the surface at 96 logical dots per inch (15 units a pixel)
 // and the magic number 900 (60 pixels an inch).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RecordingScannerWindow.h"
 #include "app/MainCommands.h"
 #include "app/ScannerCommands.h"
 #include "files/GroupFile.h"
@@ -25,27 +26,7 @@ using quillrow::testkit::TempDir;
 namespace {
 
 // Keeps what the commands last told the window.
-class FakeScannerWindow : public ScannerWindow {
-public:
-    void setCaption(const std::string& text) override { caption = text; }
-    void setReadout(const std::string& text) override { readout = text; }
-    void setScaleLabel(const std::string& text) override { scaleLabel = text; }
-    void setScaleTicked(int factor) override { ticked = factor; }
-    void setHelpSteps(const HelpSteps& steps) override { help = steps; }
-    bool setCursor(int index) override
-    {
-        cursor = index;
-        return index != unreadableCursor;
-    }
-
-    std::string caption;
-    std::string readout;
-    std::string scaleLabel;
-    int ticked = 0;
-    HelpSteps help{false, false, false};
-    int cursor = 0;
-    int unreadableCursor = 0; // a cursor whose file cannot be read
-};
+using FakeScannerWindow = testkit::RecordingScannerWindow;
 
 class ScannerCommandsTest : public testkit::CommandsTest {
 protected:

@@ -110,6 +110,7 @@ public:
             onScannerVisit(commands);
         }
     }
+    double scanSurfaceDpi() override { return surfaceDpi; }
 
     // Queues the answer of the next file dialog; nullopt is Cancel.
     void answer(std::optional<std::string> name) { answers.push_back(std::move(name)); }
@@ -146,6 +147,7 @@ public:
     std::optional<std::string> scanError;
     int scannerVisits = 0;
     std::function<void(ScannerCommands&)> onScannerVisit;
+    double surfaceDpi = 96; // of the Shot Scanner's picture surface
 
 private:
     std::optional<std::string> next()

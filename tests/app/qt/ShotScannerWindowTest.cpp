@@ -365,5 +365,47 @@ TEST_F(ShotScannerWindowTest, TheViewMenuZoomsFromTheKeyboardAndEachVisitStartsA
     });
 }
 
+TEST_F(ShotScannerWindowTest, TheResolutionLineAndTheCalibrateItemFollowTheScanAndTheShots)
+{
+    const auto line = [](ShotScannerWindow& scanner) {
+        return scanner.findChild<QLabel*>(QStringLiteral("lblResolution"))->text().toStdString();
+    };
+    QAction* calibrate = nullptr;
+    QImage scan600 = whiteImage(200, 200);
+    scan600.setDotsPerMeterX(23622); // written into the bitmap's header
+    scan600.setDotsPerMeterY(23622);
+    visit(scan600, [&](ShotScannerWindow& scanner) {
+        QCoreApplication::processEvents(); // the question, once the visit's loop runs
+        EXPECT_EQ(ui.questions.size(), 1U);
+        calibrate = scanner.findChild<QAction*>(QStringLiteral("mnuCalibrate"));
+        ASSERT_NE(calibrate, nullptr);
+        EXPECT_EQ(line(scanner), "600 dpi, from the file");
+        EXPECT_TRUE(scanner.findChild<QLabel*>(QStringLiteral("lblResolution"))->isVisible());
+        EXPECT_TRUE(calibrate->isEnabled());
+        EXPECT_EQ(calibrate->text().toStdString(), "Calibrate From the File's Resolution");
+        press(scanner, Qt::LeftButton, {10, 10});
+        EXPECT_FALSE(calibrate->isEnabled());
+        EXPECT_EQ(calibrate->text().toStdString(), "Calibrate From the File's Resolution (Clear the Shots First)");
+        trigger(scanner, "mnuClear");
+        EXPECT_TRUE(calibrate->isEnabled());
+        trigger(scanner, "mnu400");
+        trigger(scanner, "mnuCalibrate");
+        EXPECT_TRUE(scanner.findChild<QAction*>(QStringLiteral("mnu100"))->isChecked());
+    });
+    // The question at the open was answered No; the item then took the number for the
+    // surface's 96 DPI.
+    ASSERT_EQ(ui.questions.size(), 1U);
+    EXPECT_EQ(ui.questions[0].text,
+              "This scan says 600 dpi; the magic number 900 measures it as if it were 60 dpi. Use 9000?");
+    EXPECT_EQ(state.gMagicNumber, 9000);
+
+    QImage screenShot = whiteImage(200, 200); // Qt's default density: 96 dpi
+    visit(screenShot, [&](ShotScannerWindow& scanner) {
+        EXPECT_EQ(line(scanner), "resolution unknown");
+        EXPECT_FALSE(calibrate->isEnabled());
+    });
+    EXPECT_EQ(ui.questions.size(), 1U);
+}
+
 } // namespace
 } // namespace quillrow
