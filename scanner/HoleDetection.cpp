@@ -86,85 +86,6 @@ Levels levelsOf(const cv::Mat& grey, const HoleHint& hint)
     return levels;
 }
 
-// The paper and the bull with every feature smaller than the structuring element taken
-// away: closed keeps the light background, opened the dark one. darkArea marks the print
-// and the border wider than a hole: no hole shows ink on ink, even where a hole nearby
-// lifts the background. bullArea is the dark area with its holes and the notches they
-// bite into its edge filled: only there can a hole be lighter than what surrounds it (the
-// paper between printed letters is not).
-struct Backgrounds {
-    cv::Mat closed;
-    cv::Mat opened;
-    cv::Mat darkArea;
-    cv::Mat bullArea;
-};
-
-Backgrounds backgroundsOf(const cv::Mat& grey, double holeDiameter, const Levels& levels)
-{
-    const int k = oddAtLeast3(2.0 * holeDiameter + 1);
-    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, k));
-    Backgrounds backgrounds;
-    cv::morphologyEx(grey, backgrounds.closed, cv::MORPH_CLOSE, square);
-    cv::morphologyEx(grey, backgrounds.opened, cv::MORPH_OPEN, square);
-    const int wide = oddAtLeast3(1.3 * holeDiameter);
-    const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(wide, wide));
-    cv::morphologyEx(grey < levels.inkCeiling, backgrounds.darkArea, cv::MORPH_OPEN, disc);
-    const int cover = oddAtLeast3(1.25 * holeDiameter);
-    const cv::Mat ink = grey < levels.inkCeiling;
-    cv::morphologyEx(ink, backgrounds.bullArea, cv::MORPH_CLOSE,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(cover, cover)));
-    cv::morphologyEx(backgrounds.bullArea, backgrounds.bullArea, cv::MORPH_OPEN, disc);
-    // Close rings or letters merge into an area of mostly paper: not a bull.
-    cv::Mat labels;
-    const int count = cv::connectedComponents(backgrounds.bullArea, labels, 8, CV_32S);
-    std::vector<double> area(static_cast<std::size_t>(count), 0);
-    std::vector<double> inked(static_cast<std::size_t>(count), 0);
-    for (int y = 0; y < grey.rows; ++y) {
-        const int* l = labels.ptr<int>(y);
-        const std::uint8_t* i = ink.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x) {
-            area[static_cast<std::size_t>(l[x])] += 1;
-            inked[static_cast<std::size_t>(l[x])] += i[x] != 0 ? 1 : 0;
-        }
-    }
-    for (int y = 0; y < grey.rows; ++y) {
-        const int* l = labels.ptr<int>(y);
-        std::uint8_t* b = backgrounds.bullArea.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x) {
-            const auto label = static_cast<std::size_t>(l[x]);
-            if (b[x] != 0 && inked[label] < 0.6 * area[label]) {
-                b[x] = 0;
-            }
-        }
-    }
-    return backgrounds;
-}
-
-// Whether a pixel of grey value v, over those backgrounds, differs as a hole does.
-bool looksLikeHole(double v, double closed, double opened, bool darkArea, bool bullArea,
-                   const Levels& levels)
-{
-    return (!darkArea && closed - v > levels.darkStep && closed > levels.paperFloor)
-        || (bullArea && v - opened > levels.lightStep && opened < levels.inkCeiling);
-}
-
-cv::Mat rawHoleMask(const cv::Mat& grey, const Backgrounds& bg, const Levels& levels)
-{
-    cv::Mat mask(grey.size(), CV_8UC1);
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* g = grey.ptr<std::uint8_t>(y);
-        const std::uint8_t* c = bg.closed.ptr<std::uint8_t>(y);
-        const std::uint8_t* o = bg.opened.ptr<std::uint8_t>(y);
-        const std::uint8_t* d = bg.darkArea.ptr<std::uint8_t>(y);
-        const std::uint8_t* b = bg.bullArea.ptr<std::uint8_t>(y);
-        std::uint8_t* m = mask.ptr<std::uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x) {
-            m[x] = looksLikeHole(g[x], c[x], o[x], d[x] != 0, b[x] != 0, levels) ? 255 : 0;
-        }
-    }
-    return mask;
-}
-
 // Sets the enclosed gaps of the mask no larger than maxArea: the paper seen inside the torn
 // ring of a hole over a white backing, a flap folded into it.
 void fillSmallGaps(cv::Mat& mask, double maxArea)
@@ -193,6 +114,97 @@ void fillSmallGaps(cv::Mat& mask, double maxArea)
             }
         }
     }
+}
+
+// The paper and the bull with every feature smaller than the structuring element taken
+// away: closed keeps the light background, opened the dark one. darkArea marks the print
+// and the border wider than a hole: no hole shows ink on ink, even where a hole nearby
+// lifts the background. bullArea is the dark area with its holes and the notches they
+// bite into its edge filled: only there can a hole be lighter than what surrounds it (the
+// paper between printed letters is not).
+struct Backgrounds {
+    cv::Mat closed;
+    cv::Mat opened;
+    cv::Mat darkArea;
+    cv::Mat bullArea;
+    cv::Mat nearBull; // the bull area and half a hole around it
+};
+
+Backgrounds backgroundsOf(const cv::Mat& grey, double holeDiameter, const Levels& levels)
+{
+    const int k = oddAtLeast3(2.0 * holeDiameter + 1);
+    const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, k));
+    Backgrounds backgrounds;
+    cv::morphologyEx(grey, backgrounds.closed, cv::MORPH_CLOSE, square);
+    cv::morphologyEx(grey, backgrounds.opened, cv::MORPH_OPEN, square);
+    const int wide = oddAtLeast3(1.3 * holeDiameter);
+    const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(wide, wide));
+    // The ink with the thin white rings and numbers printed in the bull bridged over.
+    const cv::Mat ink = grey < levels.inkCeiling;
+    const int bridge = oddAtLeast3(0.35 * holeDiameter);
+    cv::morphologyEx(ink, backgrounds.darkArea, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(bridge, bridge)));
+    // Holes inside it count as ink here, so that taking away what is thinner than a hole
+    // does not eat the strip of ink beside them.
+    fillSmallGaps(backgrounds.darkArea, 3 * kPi * holeDiameter * holeDiameter / 4);
+    cv::morphologyEx(backgrounds.darkArea, backgrounds.darkArea, cv::MORPH_OPEN, disc);
+    const int cover = oddAtLeast3(2.2 * holeDiameter);
+    cv::morphologyEx(backgrounds.darkArea, backgrounds.bullArea, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(cover, cover)));
+    // Close rings or letters merge into an area of mostly paper: not a bull.
+    cv::Mat labels;
+    const int count = cv::connectedComponents(backgrounds.bullArea, labels, 8, CV_32S);
+    std::vector<double> area(static_cast<std::size_t>(count), 0);
+    std::vector<double> inked(static_cast<std::size_t>(count), 0);
+    for (int y = 0; y < grey.rows; ++y) {
+        const int* l = labels.ptr<int>(y);
+        const std::uint8_t* i = ink.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            area[static_cast<std::size_t>(l[x])] += 1;
+            inked[static_cast<std::size_t>(l[x])] += i[x] != 0 ? 1 : 0;
+        }
+    }
+    for (int y = 0; y < grey.rows; ++y) {
+        const int* l = labels.ptr<int>(y);
+        std::uint8_t* b = backgrounds.bullArea.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            const auto label = static_cast<std::size_t>(l[x]);
+            if (b[x] != 0 && inked[label] < 0.6 * area[label]) {
+                b[x] = 0;
+            }
+        }
+    }
+    const int reach = oddAtLeast3(holeDiameter);
+    cv::dilate(backgrounds.bullArea, backgrounds.nearBull,
+               cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(reach, reach)));
+    return backgrounds;
+}
+
+// Whether a pixel of grey value v, over those backgrounds, differs as a hole does.
+bool looksLikeHole(double v, double closed, double opened, bool darkArea, bool bullArea,
+                   bool nearBull, const Levels& levels)
+{
+    const bool ink = v < levels.inkCeiling;
+    return (!darkArea && !(bullArea && ink) && closed - v > levels.darkStep && closed > levels.paperFloor)
+        || (nearBull && v - opened > levels.lightStep && opened < levels.inkCeiling);
+}
+
+cv::Mat rawHoleMask(const cv::Mat& grey, const Backgrounds& bg, const Levels& levels)
+{
+    cv::Mat mask(grey.size(), CV_8UC1);
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* g = grey.ptr<std::uint8_t>(y);
+        const std::uint8_t* c = bg.closed.ptr<std::uint8_t>(y);
+        const std::uint8_t* o = bg.opened.ptr<std::uint8_t>(y);
+        const std::uint8_t* d = bg.darkArea.ptr<std::uint8_t>(y);
+        const std::uint8_t* b = bg.bullArea.ptr<std::uint8_t>(y);
+        const std::uint8_t* n = bg.nearBull.ptr<std::uint8_t>(y);
+        std::uint8_t* m = mask.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            m[x] = looksLikeHole(g[x], c[x], o[x], d[x] != 0, b[x] != 0, n[x] != 0, levels) ? 255 : 0;
+        }
+    }
+    return mask;
 }
 
 struct Point2 {
@@ -609,7 +621,8 @@ FullPatch fullPatchOf(const cv::Mat& full, const Analysis& analysis, int label, 
             const int gy0 = gy + reducedBox.y;
             const bool darkArea = analysis.backgrounds.darkArea.at<std::uint8_t>(gy0, gx0) != 0;
             const bool bullArea = analysis.backgrounds.bullArea.at<std::uint8_t>(gy0, gx0) != 0;
-            if (looksLikeHole(row[x + fullBox.x], closed, opened, darkArea, bullArea,
+            const bool nearBull = analysis.backgrounds.nearBull.at<std::uint8_t>(gy0, gx0) != 0;
+            if (looksLikeHole(row[x + fullBox.x], closed, opened, darkArea, bullArea, nearBull,
                               analysis.levels)) {
                 out[x] = 255;
             }
