@@ -47,6 +47,7 @@ int oddAtLeast3(double size)
 // The grey levels that separate paper, print and holes on one picture.
 struct Levels {
     double paper = 235;     // the paper's grey
+    double ink = 25;        // the print's grey
     double darkStep = 45;   // a hole on paper is at least this much darker than the paper
     double lightStep = 60;  // a hole in the bull is at least this much lighter than the bull
     double paperFloor = 130; // a background this light is paper
@@ -74,6 +75,19 @@ Levels levelsOf(const cv::Mat& grey, const HoleHint& hint)
     }
     Levels levels;
     levels.paper = std::max(paper, 60);
+    // The ink: the median of the greys darker than half the paper's.
+    double dark = 0;
+    for (int v = 0; v < levels.paper * 0.45; ++v) {
+        dark += histogram[static_cast<std::size_t>(v)];
+    }
+    double below = 0;
+    for (int v = 0; v < levels.paper * 0.45; ++v) {
+        below += histogram[static_cast<std::size_t>(v)];
+        if (below >= 0.5 * dark) {
+            levels.ink = v;
+            break;
+        }
+    }
     levels.darkStep = std::max(18.0, 0.2 * levels.paper);
     levels.lightStep = std::max(25.0, 0.25 * levels.paper);
     levels.paperFloor = 0.55 * levels.paper;
@@ -127,7 +141,8 @@ struct Backgrounds {
     cv::Mat opened;
     cv::Mat darkArea;
     cv::Mat bullArea;
-    cv::Mat nearBull; // the bull area and half a hole around it
+    cv::Mat nearBull; // the bull area and half a hole around it, where a hole across its edge
+                      // shows the backing
 };
 
 Backgrounds backgroundsOf(const cv::Mat& grey, double holeDiameter, const Levels& levels)
@@ -186,7 +201,8 @@ bool looksLikeHole(double v, double closed, double opened, bool darkArea, bool b
 {
     const bool ink = v < levels.inkCeiling;
     return (!darkArea && !(bullArea && ink) && closed - v > levels.darkStep && closed > levels.paperFloor)
-        || (nearBull && v - opened > levels.lightStep && opened < levels.inkCeiling);
+        || ((bullArea || (nearBull && v < levels.paper - levels.darkStep))
+            && v - levels.ink > levels.lightStep && opened < levels.inkCeiling);
 }
 
 cv::Mat rawHoleMask(const cv::Mat& grey, const Backgrounds& bg, const Levels& levels)
