@@ -603,13 +603,13 @@ struct FullPatch {
 FullPatch fullPatchOf(const cv::Mat& full, const Analysis& analysis, int label, double scaleX,
                       double scaleY, double fullHoleDiameter)
 {
-    const cv::Rect box(analysis.stats.at<int>(label, cv::CC_STAT_LEFT) - 1,
-                       analysis.stats.at<int>(label, cv::CC_STAT_TOP) - 1,
-                       analysis.stats.at<int>(label, cv::CC_STAT_WIDTH) + 2,
-                       analysis.stats.at<int>(label, cv::CC_STAT_HEIGHT) + 2);
+    const cv::Rect box(analysis.stats.at<int>(label, cv::CC_STAT_LEFT) - 2,
+                       analysis.stats.at<int>(label, cv::CC_STAT_TOP) - 2,
+                       analysis.stats.at<int>(label, cv::CC_STAT_WIDTH) + 4,
+                       analysis.stats.at<int>(label, cv::CC_STAT_HEIGHT) + 4);
     const cv::Rect reducedBox = box & cv::Rect(0, 0, analysis.labels.cols, analysis.labels.rows);
     cv::Mat grown = analysis.labels(reducedBox) == label;
-    cv::dilate(grown, grown, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    cv::dilate(grown, grown, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
 
     const cv::Rect fullBox =
         cv::Rect(static_cast<int>(std::floor(reducedBox.x * scaleX)),
