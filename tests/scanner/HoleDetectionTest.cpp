@@ -1,6 +1,8 @@
 // The hole detector on small pictures drawn here: each kind of hole it must find, each kind
 // of print and dirt it must leave alone, the point of aim, and the edges of its interface.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -12,6 +14,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "scanner/HoleDetection.h"
+#include "support/HoleMatching.h"
+#include "support/SyntheticScan.h"
 
 namespace quillrow {
 namespace {
@@ -359,6 +363,85 @@ TEST(HoleDetection, RefusesWhatIsNotAPicture)
     EXPECT_THROW(detectHoles(GreyPicture{pixels, 2, 2, 2}, HoleHint{std::nan(""), std::nullopt}),
                  std::invalid_argument);
 }
+
+// The detector on generated scans: letter pages at a low resolution, of each backing, the figures per kind of hole
+// held to what the detector reaches on them, so that a change that loses holes of one kind
+// fails here.
+namespace generated {
+
+struct PageCase {
+    std::string name;
+    testkit::Backing backing;
+    testkit::Paper paper;
+    double minRecall;      // every kind that the backing lets show
+    double minOverlapping; // holes in overlapping pairs
+    double minPrecision;
+    double maxCentreErrorIn; // single holes, all of them
+};
+
+class GeneratedPages : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(GeneratedPages, FiguresPerKind)
+{
+    const PageCase& c = GetParam();
+    int holes = 0;
+    int proposals = 0;
+    int matched = 0;
+    std::array<int, testkit::kHoleKindCount> kindHoles{};
+    std::array<int, testkit::kHoleKindCount> kindMatched{};
+    double worstSingle = 0;
+    for (std::uint32_t seed : {1U, 2U}) {
+        testkit::ScanOptions options;
+        options.seed = seed;
+        options.dpi = 300; // a letter page, at half the usual resolution to be quick
+        options.backing = c.backing;
+        options.paper = c.paper;
+        const testkit::SyntheticScan scan = testkit::makeSyntheticScan(options);
+        const GreyPicture view{scan.grey.data, scan.grey.cols, scan.grey.rows,
+                               static_cast<std::ptrdiff_t>(scan.grey.step)};
+        const HoleDetection detection =
+            detectHoles(view, HoleHint{options.holeDiameterIn * options.dpi, std::nullopt});
+        const testkit::MatchFigures figures = testkit::matchProposals(scan, detection.proposals);
+        holes += figures.holes;
+        proposals += figures.proposals;
+        matched += figures.matched;
+        for (std::size_t k = 0; k < testkit::kHoleKindCount; ++k) {
+            kindHoles[k] += figures.kinds[k].holes;
+            kindMatched[k] += figures.kinds[k].matched;
+        }
+        for (std::size_t h = 0; h < scan.holes.size(); ++h) {
+            const int p = figures.proposalOfHole[h];
+            if (p >= 0 && scan.holes[h].cluster < 0) {
+                const PixelPoint found = detection.proposals.holes[static_cast<std::size_t>(p)].centre;
+                worstSingle = std::max(worstSingle, std::hypot(found.x - scan.holes[h].centre.x,
+                                                               found.y - scan.holes[h].centre.y) / options.dpi);
+            }
+        }
+    }
+    ASSERT_GT(holes, 0);
+    EXPECT_GE(static_cast<double>(matched) / std::max(1, proposals), c.minPrecision);
+    const auto recallOf = [&](testkit::HoleKind kind) {
+        const auto k = static_cast<std::size_t>(kind);
+        return kindHoles[k] == 0 ? 1.0 : static_cast<double>(kindMatched[k]) / kindHoles[k];
+    };
+    EXPECT_GE(recallOf(testkit::HoleKind::Paper), c.minRecall);
+    if (c.backing != testkit::Backing::Black) {
+        EXPECT_GE(recallOf(testkit::HoleKind::Bull), c.minRecall);
+    }
+    EXPECT_GE(recallOf(testkit::HoleKind::Overlapping), c.minOverlapping);
+    EXPECT_LE(worstSingle, c.maxCentreErrorIn);
+}
+
+const PageCase kPageCases[] = {
+    {"GreyBackingWhitePaper", testkit::Backing::Grey, testkit::Paper::White, 1.0, 0.8, 1.0, 0.03},
+    {"GreyBackingBuffPaper", testkit::Backing::Grey, testkit::Paper::Buff, 1.0, 0.8, 1.0, 0.03},
+    {"BlackBacking", testkit::Backing::Black, testkit::Paper::White, 1.0, 0.8, 0.95, 0.03},
+};
+
+INSTANTIATE_TEST_SUITE_P(Detector, GeneratedPages, ::testing::ValuesIn(kPageCases),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace generated
 
 } // namespace
 } // namespace quillrow
