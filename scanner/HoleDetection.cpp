@@ -675,6 +675,126 @@ std::optional<Point2> centroidNear(const FullPatch& patch, Point2 near, double r
     return Point2{sx / n, sy / n};
 }
 
+// The centre of one hole refined to a fraction of a pixel on the full picture: along rays
+// from the rough centre, the outermost point where the grey passes a level between the
+// hole's own shade and what lies beyond its rim (paper or ink) on that ray; a circle is
+// fitted to those points again and again without the ones far off it, so that torn flaps,
+// fibres and a shadow on one side do not pull the centre. None when too few rays show an
+// edge or the fitted circle is not the hole's size near where it started.
+std::optional<Point2> edgeCentre(const cv::Mat& full, Point2 rough, double radius)
+{
+    if (!(radius >= 2) || !std::isfinite(rough.x) || !std::isfinite(rough.y)) {
+        return std::nullopt;
+    }
+    std::vector<double> inside;
+    const double core = 0.35 * radius;
+    const double cell = std::max(1.0, core / 6);
+    for (double dy = -core; dy <= core; dy += cell) {
+        for (double dx = -core; dx <= core; dx += cell) {
+            if (dx * dx + dy * dy <= core * core) {
+                inside.push_back(bilinear(full, rough.x + dx, rough.y + dy));
+            }
+        }
+    }
+    std::nth_element(inside.begin(), inside.begin() + static_cast<std::ptrdiff_t>(inside.size() / 2),
+                     inside.end());
+    const double holeShade = inside[inside.size() / 2];
+
+    constexpr int kRays = 96;
+    const double step = std::clamp(radius / 80, 0.25, 1.0);
+    std::vector<Point2> edge;
+    std::vector<double> beyond;
+    std::vector<double> along;
+    for (int ray = 0; ray < kRays; ++ray) {
+        const double angle = 2 * kPi * ray / kRays;
+        const double cx = std::cos(angle);
+        const double cy = std::sin(angle);
+        beyond.clear();
+        for (double t = 1.4 * radius; t <= 1.7 * radius; t += step) {
+            beyond.push_back(bilinear(full, rough.x + t * cx, rough.y + t * cy));
+        }
+        std::nth_element(beyond.begin(), beyond.begin() + static_cast<std::ptrdiff_t>(beyond.size() / 2),
+                         beyond.end());
+        const double outside = beyond[beyond.size() / 2];
+        if (std::abs(outside - holeShade) < 25) {
+            continue; // no edge to see on this side
+        }
+        // Halfway; for a hole lighter than what lies beyond, nearer the far side, so that
+        // the rim's shadow inside the hole stays on the hole's side.
+        const double half = outside + (holeShade > outside ? 0.3 : 0.5) * (holeShade - outside);
+        const double sign = outside > half ? 1 : -1;
+        along.clear();
+        const double from = 0.4 * radius;
+        for (double t = from; t <= 1.35 * radius; t += step) {
+            along.push_back(sign * (bilinear(full, rough.x + t * cx, rough.y + t * cy) - half));
+        }
+        // The outermost passage from the hole's side to the far side.
+        for (std::size_t i = along.size(); i-- > 1;) {
+            if (along[i] > 0 && along[i - 1] <= 0) {
+                const double f = along[i - 1] / (along[i - 1] - along[i]);
+                const double t = from + (static_cast<double>(i - 1) + f) * step;
+                edge.push_back({rough.x + t * cx, rough.y + t * cy});
+                break;
+            }
+        }
+    }
+    if (edge.size() < kRays / 2) {
+        return std::nullopt;
+    }
+
+    // Algebraic circle fits, each without the points far off the one before.
+    std::vector<bool> kept(edge.size(), true);
+    Point2 centre = rough;
+    double fitted = radius;
+    std::vector<double> residuals;
+    for (int round = 0; round < 5; ++round) {
+        cv::Matx33d a = cv::Matx33d::zeros();
+        cv::Vec3d b(0, 0, 0);
+        int n = 0;
+        for (std::size_t i = 0; i < edge.size(); ++i) {
+            if (!kept[i]) {
+                continue;
+            }
+            const double x = edge[i].x - rough.x;
+            const double y = edge[i].y - rough.y;
+            const cv::Vec3d row(x, y, 1);
+            a += row * row.t();
+            b += row * -(x * x + y * y);
+            ++n;
+        }
+        if (n < static_cast<int>(kRays / 3)) {
+            return std::nullopt;
+        }
+        cv::Vec3d solution;
+        if (!cv::solve(a, b, solution, cv::DECOMP_CHOLESKY)) {
+            return std::nullopt;
+        }
+        centre = {rough.x - solution[0] / 2, rough.y - solution[1] / 2};
+        const double r2 = solution[0] * solution[0] / 4 + solution[1] * solution[1] / 4 - solution[2];
+        if (!(r2 > 0)) {
+            return std::nullopt;
+        }
+        fitted = std::sqrt(r2);
+        residuals.clear();
+        for (std::size_t i = 0; i < edge.size(); ++i) {
+            if (kept[i]) {
+                residuals.push_back(std::abs(distance(edge[i], centre) - fitted));
+            }
+        }
+        std::nth_element(residuals.begin(),
+                         residuals.begin() + static_cast<std::ptrdiff_t>(residuals.size() / 2), residuals.end());
+        const double limit = std::max(0.75, 3 * 1.4826 * residuals[residuals.size() / 2]);
+        for (std::size_t i = 0; i < edge.size(); ++i) {
+            kept[i] = std::abs(distance(edge[i], centre) - fitted) <= limit;
+        }
+    }
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || distance(centre, rough) > 0.3 * radius
+        || fitted < 0.7 * radius || fitted > 1.35 * radius) {
+        return std::nullopt;
+    }
+    return centre;
+}
+
 // The point of aim at the centre of the one black bull: a large round dark patch, its
 // outline fitted with a circle that ignores the notches holes bite into it.
 struct Bull {
@@ -872,6 +992,9 @@ HoleDetection detectHoles(const GreyPicture& picture, const HoleHint& hint, std:
         }
         if (c.holesInPatch == 1) {
             if (auto refined = centroidNear(patch, centre, 0.75 * std::max(holeDiameter, diameter))) {
+                centre = *refined;
+            }
+            if (auto refined = edgeCentre(full, centre, holeDiameter / 2)) {
                 centre = *refined;
             }
         } else {

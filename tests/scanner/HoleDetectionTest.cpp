@@ -312,6 +312,37 @@ TEST(HoleDetection, BigPictureIsReducedAndRefined)
     EXPECT_LE(s.worstError, 2.0);
 }
 
+TEST(HoleDetection, CentreFromTheRimNotFromATornFlap)
+{
+    // Paper folded into each hole over a sixth of its rim would pull the middle of the hole's
+    // pixels away from it by about two pixels; the centre is that of the round rim.
+    Sheet sheet;
+    const double d = 2 * kHole;
+    const struct {
+        double x;
+        double y;
+        double flapAngle;
+    } holes[] = {{100.3, 110.6, 0.3}, {290.8, 120.2, 2.1}, {110.4, 290.5, 4.0}, {280.6, 280.9, 5.2}};
+    for (const auto& h : holes) {
+        sheet.hole(h.x, h.y, 128, 70, d);
+        std::vector<cv::Point> flap;
+        const double r = d / 2;
+        for (double a : {h.flapAngle - 0.5, h.flapAngle + 0.5}) {
+            flap.emplace_back(static_cast<int>(std::lround((h.x + 1.05 * r * std::cos(a)) * 16)),
+                              static_cast<int>(std::lround((h.y + 1.05 * r * std::sin(a)) * 16)));
+        }
+        flap.emplace_back(static_cast<int>(std::lround((h.x + 0.5 * r * std::cos(h.flapAngle)) * 16)),
+                          static_cast<int>(std::lround((h.y + 0.5 * r * std::sin(h.flapAngle)) * 16)));
+        cv::fillPoly(sheet.grey, std::vector<std::vector<cv::Point>>{flap}, cv::Scalar(kPaper - 15), cv::LINE_AA, 4);
+    }
+    const HoleDetection detection = detectHoles(sheet.picture(), HoleHint{d, std::nullopt});
+    SCOPED_TRACE(listed(detection));
+    const Score s = score(sheet, detection);
+    EXPECT_EQ(s.found, 4);
+    EXPECT_EQ(s.false_, 0);
+    EXPECT_LE(s.worstError, 0.6);
+}
+
 TEST(HoleDetection, ReadsRowsByTheirStride)
 {
     Sheet sheet;
