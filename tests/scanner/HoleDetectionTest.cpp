@@ -464,9 +464,9 @@ TEST_P(GeneratedPages, FiguresPerKind)
 }
 
 const PageCase kPageCases[] = {
-    {"GreyBackingWhitePaper", testkit::Backing::Grey, testkit::Paper::White, 1.0, 0.8, 1.0, 0.03},
+    {"GreyBackingWhitePaper", testkit::Backing::Grey, testkit::Paper::White, 1.0, 0.8, 1.0, 0.015},
     {"GreyBackingBuffPaper", testkit::Backing::Grey, testkit::Paper::Buff, 1.0, 0.8, 1.0, 0.03},
-    {"BlackBacking", testkit::Backing::Black, testkit::Paper::White, 1.0, 0.8, 0.95, 0.03},
+    {"BlackBacking", testkit::Backing::Black, testkit::Paper::White, 1.0, 0.8, 0.95, 0.015},
 };
 
 INSTANTIATE_TEST_SUITE_P(Detector, GeneratedPages, ::testing::ValuesIn(kPageCases),
