@@ -1,0 +1,78 @@
+#include "support/HoleMatching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace quillrow::testkit {
+
+MatchFigures matchProposals(const SyntheticScan& scan, const HoleProposals& proposals, double minConfidence)
+{
+    return matchProposals(scan.holes, scan.aim, proposals, minConfidence);
+}
+
+MatchFigures matchProposals(const std::vector<TrueHole>& truth, std::optional<PixelPoint> trueAim,
+                            const HoleProposals& proposals, double minConfidence)
+{
+    MatchFigures figures;
+    figures.holes = static_cast<int>(truth.size());
+    std::vector<std::size_t> taken;
+    for (std::size_t p = 0; p < proposals.holes.size(); ++p) {
+        if (proposals.holes[p].confidence >= minConfidence) {
+            taken.push_back(p);
+        }
+    }
+    figures.proposals = static_cast<int>(taken.size());
+
+    // Every pair close enough to count, nearest first; each hole and proposal used once.
+    std::vector<std::tuple<double, std::size_t, std::size_t>> pairs;
+    for (std::size_t h = 0; h < truth.size(); ++h) {
+        for (const std::size_t p : taken) {
+            const PixelPoint a = truth[h].centre;
+            const PixelPoint b = proposals.holes[p].centre;
+            const double d = std::hypot(a.x - b.x, a.y - b.y);
+            if (d <= truth[h].diameterPx / 2) {
+                pairs.emplace_back(d, h, p);
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    figures.proposalOfHole.assign(truth.size(), -1);
+    std::vector<bool> proposalUsed(proposals.holes.size(), false);
+    for (const auto& [d, h, p] : pairs) {
+        if (figures.proposalOfHole[h] >= 0 || proposalUsed[p]) {
+            continue;
+        }
+        figures.proposalOfHole[h] = static_cast<int>(p);
+        proposalUsed[p] = true;
+        ++figures.matched;
+        figures.centreErrorsPx.push_back(d);
+        KindFigures& kind = figures.kinds[static_cast<std::size_t>(truth[h].kind)];
+        ++kind.matched;
+        kind.centreErrorsPx.push_back(d);
+    }
+    for (const TrueHole& hole : truth) {
+        ++figures.kinds[static_cast<std::size_t>(hole.kind)].holes;
+    }
+    std::sort(figures.centreErrorsPx.begin(), figures.centreErrorsPx.end());
+    for (KindFigures& kind : figures.kinds) {
+        std::sort(kind.centreErrorsPx.begin(), kind.centreErrorsPx.end());
+    }
+    if (trueAim && proposals.aim) {
+        figures.aimErrorPx = std::hypot(trueAim->x - proposals.aim->x, trueAim->y - proposals.aim->y);
+    }
+    return figures;
+}
+
+double errorWithin(const std::vector<double>& ascendingErrors, double share)
+{
+    if (ascendingErrors.empty()) {
+        return 0;
+    }
+    // The smallest error such that at least share of all lie at or below it.
+    const double wanted = std::ceil(std::clamp(share, 0.0, 1.0) * static_cast<double>(ascendingErrors.size()));
+    const std::size_t index = wanted < 1 ? 0 : static_cast<std::size_t>(wanted) - 1;
+    return ascendingErrors[std::min(index, ascendingErrors.size() - 1)];
+}
+
+} // namespace quillrow::testkit
