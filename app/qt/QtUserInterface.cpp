@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -112,20 +113,31 @@ QtUserInterface::~QtUserInterface()
     delete scanner_.data();
 }
 
+QWidget* QtUserInterface::questionParent() const
+{
+    // A window that blocks the others (the Shot Scanner during a visit, or another
+    // dialog) owns what is asked meanwhile: parented to a window behind it, the question
+    // would raise that window over it under some window managers.
+    if (QWidget* blocking = QApplication::activeModalWidget()) {
+        return blocking;
+    }
+    return dialogParent_;
+}
+
 void QtUserInterface::messageBox(const std::string& text, const std::string& title, MessageIcon icon)
 {
-    MessageDialog box(text, title, icon, dialogParent_);
+    MessageDialog box(text, title, icon, questionParent());
     box.exec();
 }
 
 std::optional<std::string> QtUserInterface::openFileDialog(const FileDialogRequest& request)
 {
-    return runFileDialog(dialogParent_, request, QFileDialog::AcceptOpen);
+    return runFileDialog(questionParent(), request, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtUserInterface::saveFileDialog(const FileDialogRequest& request)
 {
-    return runFileDialog(dialogParent_, request, QFileDialog::AcceptSave);
+    return runFileDialog(questionParent(), request, QFileDialog::AcceptSave);
 }
 
 bool QtUserInterface::choosePrinter(PrintDialogKind kind)
@@ -169,7 +181,7 @@ ResultsWindow* QtUserInterface::existingResultsWindow()
 bool QtUserInterface::askYesNo(const std::string& text, const std::string& title)
 {
     QMessageBox box(QMessageBox::Question, textFromBytes(title.empty() ? std::string(kAppTitle) : title),
-                    textFromBytes(text), QMessageBox::Yes | QMessageBox::No, dialogParent_);
+                    textFromBytes(text), QMessageBox::Yes | QMessageBox::No, questionParent());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -179,7 +191,7 @@ Answer QtUserInterface::askYesNoCancel(const std::string& text, const std::strin
 {
     QMessageBox box(QMessageBox::Question, textFromBytes(title.empty() ? std::string(kAppTitle) : title),
                     textFromBytes(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    dialogParent_);
+                    questionParent());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);

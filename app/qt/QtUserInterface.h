@@ -51,6 +51,9 @@ public:
     void closeResultsWindow();
 
 private:
+    // The window a dialog or a question belongs to: the one that blocks the others, if any.
+    QWidget* questionParent() const;
+
     ProgramState& state_;
     QWidget* dialogParent_;
     QPointer<QtResultsWindow> results_;

@@ -179,5 +179,40 @@ TEST(MessageBox, ShowsTheTextAsPlainTextOnOneLineUnlessItIsWiderThanTheScreen)
     }
 }
 
+// A message or a question asked while a window blocks the others (the Shot Scanner during
+// a visit) belongs to that window, not to the main window behind it, which the window
+// manager would otherwise raise over the blocking one.
+TEST(MessageBox, BelongsToTheWindowThatBlocksTheOthers)
+{
+    QWidget main;
+    main.show();
+    QWidget blocking;
+    blocking.setWindowModality(Qt::ApplicationModal);
+    ProgramState state;
+    QtUserInterface ui(state, &main);
+
+    const struct {
+        const char* name;
+        bool blockingShown;
+    } cases[] = {{"nothing blocks", false}, {"a window blocks", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        blocking.setVisible(c.blockingShown);
+        QWidget* expected = c.blockingShown ? &blocking : &main;
+        NextDialog message([&](QDialog& box) {
+            EXPECT_EQ(box.parentWidget(), expected);
+            box.accept();
+        });
+        ui.messageBox("Cannot save /tmp/a.qrw: Permission denied", "", MessageIcon::Exclamation);
+        EXPECT_TRUE(message.seen());
+        NextDialog question([&](QDialog& box) {
+            EXPECT_EQ(box.parentWidget(), expected);
+            box.reject();
+        });
+        ui.askYesNo("Replace it?", "Save As");
+        EXPECT_TRUE(question.seen());
+    }
+}
+
 } // namespace
 } // namespace quillrow
