@@ -174,13 +174,13 @@ Outcome<> checkRle(std::string_view data, const BitmapInfo& info)
         const unsigned second = static_cast<unsigned char>(data[at + 1]);
         at += 2;
         if (first > 0) { // a run of one index, or of two alternating ones
-            if (Outcome<> problem = place(first); !problem) {
-                return problem;
+            if (Outcome<> checked = place(first); !checked) {
+                return checked;
             }
             for (long i = 0; i < (four ? std::min<long>(first, 2) : 1); ++i) {
-                if (Outcome<> problem = index(four ? (i == 0 ? second >> 4 : second & 15) : second, i);
-                    !problem) {
-                    return problem;
+                if (Outcome<> checked = index(four ? (i == 0 ? second >> 4 : second & 15) : second, i);
+                    !checked) {
+                    return checked;
                 }
             }
             x += first;
@@ -204,14 +204,14 @@ Outcome<> checkRle(std::string_view data, const BitmapInfo& info)
             if (data.size() - at < bytes + bytes % 2) {
                 return Failure{ended};
             }
-            if (Outcome<> problem = place(second); !problem) {
-                return problem;
+            if (Outcome<> checked = place(second); !checked) {
+                return checked;
             }
             for (unsigned i = 0; i < second; ++i) {
                 const unsigned byte = static_cast<unsigned char>(data[at + (four ? i / 2 : i)]);
-                if (Outcome<> problem = index(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte, i);
-                    !problem) {
-                    return problem;
+                if (Outcome<> checked = index(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte, i);
+                    !checked) {
+                    return checked;
                 }
             }
             x += second;
@@ -333,8 +333,8 @@ Outcome<> checkBitmapHead(std::string_view head, std::uint64_t fileSize, BitmapI
         const std::size_t at = kFileHeaderSize + 40;
         const std::uint32_t masks[4] = {u32(bytes, at), u32(bytes, at + 4), u32(bytes, at + 8),
                                         headerSize >= 56 ? u32(bytes, at + 12) : 0};
-        if (Outcome<> problem = checkMasks(masks, found.bitsPerPixel); !problem) {
-            return problem;
+        if (Outcome<> checked = checkMasks(masks, found.bitsPerPixel); !checked) {
+            return checked;
         }
     }
 
@@ -401,10 +401,10 @@ Outcome<> checkBitmapIndexes(ScanBytes& file, const BitmapInfo& info)
                                     info.pixelOffset + static_cast<std::uint64_t>(row) * rowBytes +
                                         static_cast<std::uint64_t>(got))};
         }
-        if (Outcome<> problem =
+        if (Outcome<> checked =
                 checkIndexes(std::string_view(block.data(), rows * rowBytes), info, rowBytes, row);
-            !problem) {
-            return problem;
+            !checked) {
+            return checked;
         }
         row += static_cast<int>(rows);
     }
@@ -414,18 +414,18 @@ Outcome<> checkBitmapIndexes(ScanBytes& file, const BitmapInfo& info)
 Outcome<> checkBitmap(std::string_view bytes, BitmapInfo& info)
 {
     BitmapInfo found;
-    if (Outcome<> problem = checkBitmapHead(bytes, bytes.size(), found); !problem) {
-        return problem;
+    if (Outcome<> checked = checkBitmapHead(bytes, bytes.size(), found); !checked) {
+        return checked;
     }
     const std::string_view pixels = bytes.substr(found.pixelOffset);
     if (found.compression == BitmapCompression::Rle8 || found.compression == BitmapCompression::Rle4) {
-        if (Outcome<> problem = checkRle(pixels, found); !problem) {
-            return problem;
+        if (Outcome<> checked = checkRle(pixels, found); !checked) {
+            return checked;
         }
     } else if (found.bitsPerPixel <= 8) {
-        if (Outcome<> problem = checkIndexes(pixels, found, static_cast<std::size_t>(bitmapRowBytes(found)));
-            !problem) {
-            return problem;
+        if (Outcome<> checked = checkIndexes(pixels, found, static_cast<std::size_t>(bitmapRowBytes(found)));
+            !checked) {
+            return checked;
         }
     }
     info = found;
