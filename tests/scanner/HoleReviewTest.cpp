@@ -30,9 +30,18 @@ std::string describe(const std::vector<HoleProposal>& holes)
 {
     std::string text;
     for (const HoleProposal& h : holes) {
-        text += "(" + std::to_string(h.centre.x) + "," + std::to_string(h.centre.y) + " d" +
-                std::to_string(h.diameterPx) + " c" + std::to_string(h.confidence) +
-                (h.ownedByShooter ? " own" : "") + ")";
+        // Appended piece by piece: GCC 12's Release build takes a chain of + here for an
+        // overlapping copy (-Wrestrict).
+        text.append("(")
+            .append(std::to_string(h.centre.x))
+            .append(",")
+            .append(std::to_string(h.centre.y))
+            .append(" d")
+            .append(std::to_string(h.diameterPx))
+            .append(" c")
+            .append(std::to_string(h.confidence))
+            .append(h.ownedByShooter ? " own" : "")
+            .append(")");
     }
     return text;
 }
