@@ -103,5 +103,27 @@ TEST(HoleMatching, ErrorWithinAShare)
     EXPECT_EQ(errorWithin({3.5}, 0.5), 3.5);
 }
 
+// Figures over many pages are the sums of the pages', with every error kept.
+TEST(HoleMatching, PagesAddUp)
+{
+    HoleProposals first;
+    first.holes = {at(100, 102), at(300, 300)};
+    HoleProposals second;
+    second.holes = {at(201, 100), at(212, 100), at(100, 103)};
+    MatchFigures total;
+    addPage(total, matchProposals(threeHoles(), std::nullopt, first));
+    addPage(total, matchProposals(threeHoles(), std::nullopt, second));
+    EXPECT_EQ(total.holes, 6);
+    EXPECT_EQ(total.proposals, 5);
+    EXPECT_EQ(total.matched, 4);
+    EXPECT_EQ(total.centreErrorsPx, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(total.of(HoleKind::Paper).holes, 2);
+    EXPECT_EQ(total.of(HoleKind::Paper).centreErrorsPx, (std::vector<double>{2, 3}));
+    EXPECT_EQ(total.of(HoleKind::Overlapping).matched, 2);
+    const std::string text = summary(total, 100);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "all: 4 of 6 found, recall 0.667, 95 % of centres within 3.00 px (0.0300 in)");
+}
+
 } // namespace
 } // namespace quillrow::testkit
