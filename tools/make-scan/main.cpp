@@ -16,6 +16,7 @@
 //     --noise S           noise in grey levels (3)
 //     --colour            write the colour scan rather than the grey one
 //     --jpeg Q            also write OUT.jpg at quality Q
+//     --bmp, --tiff       also write OUT.bmp, OUT.tif
 
 #include <charconv>
 #include <cstdio>
@@ -43,7 +44,8 @@ using quillrow::testkit::SyntheticScan;
     std::cerr << "quillrow-make-scan: " << problem << "\n"
               << "usage: quillrow-make-scan [--seed N] [--dpi D] [--page W H] [--paper white|buff]\n"
                  "       [--backing grey|white|black] [--hole-in D] [--holes P B E] [--pairs N]\n"
-                 "       [--triples N] [--clean] [--border] [--noise S] [--colour] [--jpeg Q] OUT\n";
+                 "       [--triples N] [--clean] [--border] [--noise S] [--colour] [--jpeg Q]\n"
+                 "       [--bmp] [--tiff] OUT\n";
     std::exit(2);
 }
 
@@ -102,6 +104,7 @@ int main(int argc, char** argv)
     std::string out;
     bool colour = false;
     int jpegQuality = -1;
+    std::vector<std::string> copies; // further files beside the PNG, by their extension
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -157,7 +160,12 @@ int main(int argc, char** argv)
             colour = true;
         } else if (arg == "--jpeg") {
             jpegQuality = whole(value());
+            copies.push_back(".jpg");
             ++i;
+        } else if (arg == "--bmp") {
+            copies.push_back(".bmp");
+        } else if (arg == "--tiff") {
+            copies.push_back(".tif");
         } else if (!arg.empty() && arg.front() == '-') {
             usage("unknown option " + std::string(arg));
         } else if (out.empty()) {
@@ -176,14 +184,13 @@ int main(int argc, char** argv)
         usage(e.what());
     }
     const cv::Mat& picture = colour ? scan.colour : scan.grey;
-    if (!quillrow::testkit::writeScan(picture, options.dpi, QString::fromStdString(out + ".png"))) {
-        std::cerr << "quillrow-make-scan: cannot write " << out << ".png\n";
-        return 1;
-    }
-    if (jpegQuality >= 0 &&
-        !quillrow::testkit::writeScan(picture, options.dpi, QString::fromStdString(out + ".jpg"), jpegQuality)) {
-        std::cerr << "quillrow-make-scan: cannot write " << out << ".jpg\n";
-        return 1;
+    copies.insert(copies.begin(), ".png");
+    for (const std::string& extension : copies) {
+        const QString path = QString::fromStdString(out + extension);
+        if (!quillrow::testkit::writeScan(picture, options.dpi, path, jpegQuality)) {
+            std::cerr << "quillrow-make-scan: cannot write " << out << extension << "\n";
+            return 1;
+        }
     }
     std::ofstream json(out + ".json", std::ios::binary);
     json << truthJson(scan, options);

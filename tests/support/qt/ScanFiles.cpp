@@ -70,9 +70,17 @@ bool writeScan(const cv::Mat& picture, double dpi, const QString& path, int qual
 {
     QImage image = imageOf(picture);
     setResolution(image, dpi);
-    const bool jpeg = path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
-                      path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
-    return jpeg ? image.save(path, "JPEG", quality) : image.save(path, "PNG");
+    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
+        return image.save(path, "JPEG", quality);
+    }
+    if (suffix == QLatin1String("bmp")) {
+        return image.save(path, "BMP");
+    }
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
+        return image.save(path, "TIFF");
+    }
+    return image.save(path, "PNG");
 }
 
 } // namespace quillrow::testkit
