@@ -19,7 +19,10 @@ std::vector<TrueHole> threeHoles()
             {{212, 100}, 20, HoleKind::Overlapping, 0}};
 }
 
-HoleProposal at(double x, double y, double confidence = 0.9) { return {{x, y}, 20, confidence, false}; }
+HoleProposal at(double x, double y, double confidence = 0.9)
+{
+    return {{x, y}, 20, confidence, false};
+}
 
 struct MatchCase {
     std::string name;
@@ -66,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The nearest pairs go first: the proposal at 204 belongs to the hole at 200 even
         // though it is the first that the hole at 212 could take.
         MatchCase{"NearestFirst", {at(204, 100), at(211, 100)}, 0, 2, 2, 0, 2, {-1, 0, 1}},
-        MatchCase{"DoubtfulLeftOut", {at(100, 100, 0.5), at(200, 100, 0.8)}, kSureConfidence, 1, 1, 0, 1,
+        MatchCase{"DoubtfulLeftOut",
+                  {at(100, 100, 0.5), at(200, 100, 0.8)},
+                  kSureConfidence,
+                  1,
+                  1,
+                  0,
+                  1,
                   {-1, 1, -1}}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
 

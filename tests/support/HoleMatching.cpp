@@ -1,8 +1,8 @@
 #include "support/HoleMatching.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <tuple>
 
 namespace quillrow::testkit {
@@ -124,7 +124,8 @@ double errorWithin(const std::vector<double>& ascendingErrors, double share)
         return 0;
     }
     // The smallest error such that at least share of all lie at or below it.
-    const double wanted = std::ceil(std::clamp(share, 0.0, 1.0) * static_cast<double>(ascendingErrors.size()));
+    const double wanted =
+        std::ceil(std::clamp(share, 0.0, 1.0) * static_cast<double>(ascendingErrors.size()));
     const std::size_t index = wanted < 1 ? 0 : static_cast<std::size_t>(wanted) - 1;
     return ascendingErrors[std::min(index, ascendingErrors.size() - 1)];
 }

@@ -26,8 +26,8 @@
 namespace quillrow::testkit {
 
 struct KindFigures {
-    int holes = 0;   // true holes of the kind
-    int matched = 0; // of them, found by a proposal
+    int holes = 0;                      // true holes of the kind
+    int matched = 0;                    // of them, found by a proposal
     std::vector<double> centreErrorsPx; // of the matched ones, ascending
 
     double recall() const { return holes == 0 ? 1.0 : static_cast<double>(matched) / holes; }
@@ -51,7 +51,8 @@ struct MatchFigures {
 
 // Matches proposals to the true holes of scan. Proposals below minConfidence are left out
 // (0 takes every proposal, kSureConfidence only the sure ones).
-MatchFigures matchProposals(const SyntheticScan& scan, const HoleProposals& proposals, double minConfidence = 0);
+MatchFigures matchProposals(const SyntheticScan& scan, const HoleProposals& proposals,
+                            double minConfidence = 0);
 MatchFigures matchProposals(const std::vector<TrueHole>& truth, std::optional<PixelPoint> trueAim,
                             const HoleProposals& proposals, double minConfidence = 0);
 

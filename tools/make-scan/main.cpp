@@ -54,7 +54,7 @@ double number(std::string_view text)
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) {
-        usage("not a number: " + std::string(text));
+        usage(std::string("not a number: ").append(text));
     }
     return value;
 }
@@ -63,7 +63,7 @@ int whole(std::string_view text)
 {
     const double value = number(text);
     if (value < 0 || value > 1e6 || value != static_cast<int>(value)) {
-        usage("not a count: " + std::string(text));
+        usage(std::string("not a count: ").append(text));
     }
     return static_cast<int>(value);
 }
@@ -78,10 +78,11 @@ std::string fixed(double value)
 
 std::string truthJson(const SyntheticScan& scan, const ScanOptions& options)
 {
-    std::string json = "{\n  \"seed\": " + std::to_string(options.seed) + ",\n  \"dpi\": " + fixed(scan.dpi) +
+    std::string json = std::string("{\n  \"seed\": ") + std::to_string(options.seed) +
+                       ",\n  \"dpi\": " + fixed(scan.dpi) +
                        ",\n  \"width_px\": " + std::to_string(scan.grey.cols) +
-                       ",\n  \"height_px\": " + std::to_string(scan.grey.rows) + ",\n  \"aim\": {\"x_px\": " +
-                       fixed(scan.aim.x) + ", \"y_px\": " + fixed(scan.aim.y) +
+                       ",\n  \"height_px\": " + std::to_string(scan.grey.rows) +
+                       ",\n  \"aim\": {\"x_px\": " + fixed(scan.aim.x) + ", \"y_px\": " + fixed(scan.aim.y) +
                        "},\n  \"bull_radius_px\": " + fixed(scan.bullRadiusPx) +
                        ",\n  \"paper_shade\": " + std::to_string(scan.paperShade) +
                        ",\n  \"backing_shade\": " + std::to_string(scan.backingShade) + ",\n  \"holes\": [";
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
         const std::string_view arg = args[i];
         auto value = [&](std::size_t ahead = 1) {
             if (i + ahead >= args.size()) {
-                usage("missing value after " + std::string(arg));
+                usage(std::string("missing value after ").append(arg));
             }
             return args[i + ahead];
         };
@@ -126,7 +127,9 @@ int main(int argc, char** argv)
             i += 2;
         } else if (arg == "--paper") {
             const std::string_view v = value();
-            options.paper = v == "buff" ? Paper::Buff : v == "white" ? Paper::White : (usage("paper?"), Paper::White);
+            options.paper = v == "buff"    ? Paper::Buff
+                            : v == "white" ? Paper::White
+                                           : (usage("paper?"), Paper::White);
             ++i;
         } else if (arg == "--backing") {
             const std::string_view v = value();
@@ -167,7 +170,7 @@ int main(int argc, char** argv)
         } else if (arg == "--tiff") {
             copies.push_back(".tif");
         } else if (!arg.empty() && arg.front() == '-') {
-            usage("unknown option " + std::string(arg));
+            usage(std::string("unknown option ").append(arg));
         } else if (out.empty()) {
             out = arg;
         } else {

@@ -81,8 +81,8 @@ TEST(ScanFiles, EachFormatCarriesTheResolution)
         const char* format;
         bool exact;
     };
-    for (const Row& row : {Row{"scan.png", "png", true}, Row{"scan.bmp", "bmp", true}, Row{"scan.tif", "tiff", true},
-                           Row{"scan.jpg", "jpeg", false}}) {
+    for (const Row& row : {Row{"scan.png", "png", true}, Row{"scan.bmp", "bmp", true},
+                           Row{"scan.tif", "tiff", true}, Row{"scan.jpg", "jpeg", false}}) {
         SCOPED_TRACE(row.name);
         const QString path = dir.filePath(QString::fromLatin1(row.name));
         ASSERT_TRUE(writeScan(scan.grey, 300, path, 80));
