@@ -14,6 +14,9 @@
 //     }
 //     total.recall(), total.precision(), total.of(HoleKind::Overlapping).recall(),
 //     errorWithin(total.centreErrorsPx, 0.95) / 600 (inches), summary(total, 600).
+// How far JPEG moves the centres: match the proposals on the scan and on its JPEG copy
+// (support/qt/ScanFiles.h) to the same truth; proposalOfHole pairs each true hole with the
+// proposal found for it in each run.
 
 #include <array>
 #include <optional>
