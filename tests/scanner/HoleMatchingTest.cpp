@@ -19,7 +19,10 @@ std::vector<TrueHole> threeHoles()
             {{212, 100}, 20, HoleKind::Overlapping, 0}};
 }
 
-HoleProposal at(double x, double y, double confidence = 0.9) { return {{x, y}, 20, confidence, false}; }
+HoleProposal at(double x, double y, double confidence = 0.9)
+{
+    return {{x, y}, 20, confidence, false};
+}
 
 struct MatchCase {
     std::string name;
@@ -66,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The nearest pairs go first: the proposal at 204 belongs to the hole at 200 even
         // though it is the first that the hole at 212 could take.
         MatchCase{"NearestFirst", {at(204, 100), at(211, 100)}, 0, 2, 2, 0, 2, {-1, 0, 1}},
-        MatchCase{"DoubtfulLeftOut", {at(100, 100, 0.5), at(200, 100, 0.8)}, kSureConfidence, 1, 1, 0, 1,
+        MatchCase{"DoubtfulLeftOut",
+                  {at(100, 100, 0.5), at(200, 100, 0.8)},
+                  kSureConfidence,
+                  1,
+                  1,
+                  0,
+                  1,
                   {-1, 1, -1}}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
 
@@ -101,6 +110,28 @@ TEST(HoleMatching, ErrorWithinAShare)
     EXPECT_EQ(errorWithin(errors, 0.05), 1);
     EXPECT_EQ(errorWithin({}, 0.95), 0);
     EXPECT_EQ(errorWithin({3.5}, 0.5), 3.5);
+}
+
+// Figures over many pages are the sums of the pages', with every error kept.
+TEST(HoleMatching, PagesAddUp)
+{
+    HoleProposals first;
+    first.holes = {at(100, 102), at(300, 300)};
+    HoleProposals second;
+    second.holes = {at(201, 100), at(212, 100), at(100, 103)};
+    MatchFigures total;
+    addPage(total, matchProposals(threeHoles(), std::nullopt, first));
+    addPage(total, matchProposals(threeHoles(), std::nullopt, second));
+    EXPECT_EQ(total.holes, 6);
+    EXPECT_EQ(total.proposals, 5);
+    EXPECT_EQ(total.matched, 4);
+    EXPECT_EQ(total.centreErrorsPx, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(total.of(HoleKind::Paper).holes, 2);
+    EXPECT_EQ(total.of(HoleKind::Paper).centreErrorsPx, (std::vector<double>{2, 3}));
+    EXPECT_EQ(total.of(HoleKind::Overlapping).matched, 2);
+    const std::string text = summary(total, 100);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "all: 4 of 6 found, recall 0.667, 95 % of centres within 3.00 px (0.0300 in)");
 }
 
 } // namespace

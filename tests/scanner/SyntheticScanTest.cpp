@@ -15,7 +15,10 @@
 namespace quillrow::testkit {
 namespace {
 
-double distance(PixelPoint a, PixelPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance(PixelPoint a, PixelPoint b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The mean grey of the 3 x 3 pixels around a point in our pixel coordinates.
 double shadeAround(const cv::Mat& grey, PixelPoint at)
@@ -56,7 +59,7 @@ TEST_P(SyntheticTruth, DescribesThePictureDrawn)
 {
     const TruthCase& c = GetParam();
     for (std::uint32_t seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+        SCOPED_TRACE(std::string("seed ") + std::to_string(seed));
         ScanOptions options = letterAt100(seed);
         options.paper = c.paper;
         options.backing = c.backing;
@@ -221,9 +224,10 @@ TEST(SyntheticScan, RoundHoleOpeningCentredOnTruth)
         double sumX = 0;
         double sumY = 0;
         double count = 0;
-        for (int y = static_cast<int>(hole.centre.y) - reach; y <= static_cast<int>(hole.centre.y) + reach; ++y) {
-            for (int x = static_cast<int>(hole.centre.x) - reach; x <= static_cast<int>(hole.centre.x) + reach;
-                 ++x) {
+        for (int y = static_cast<int>(hole.centre.y) - reach; y <= static_cast<int>(hole.centre.y) + reach;
+             ++y) {
+            for (int x = static_cast<int>(hole.centre.x) - reach;
+                 x <= static_cast<int>(hole.centre.x) + reach; ++x) {
                 const bool near = distance({x + 0.5, y + 0.5}, hole.centre) < rim;
                 if (near && scan.grey.at<uchar>(y, x) < scan.backingShade + 25) {
                     sumX += x + 0.5;

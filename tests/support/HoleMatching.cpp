@@ -1,6 +1,7 @@
 #include "support/HoleMatching.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <tuple>
 
@@ -64,13 +65,67 @@ MatchFigures matchProposals(const std::vector<TrueHole>& truth, std::optional<Pi
     return figures;
 }
 
+void addPage(MatchFigures& total, const MatchFigures& page)
+{
+    const auto merge = [](std::vector<double>& into, const std::vector<double>& more) {
+        into.insert(into.end(), more.begin(), more.end());
+        std::sort(into.begin(), into.end());
+    };
+    total.holes += page.holes;
+    total.proposals += page.proposals;
+    total.matched += page.matched;
+    merge(total.centreErrorsPx, page.centreErrorsPx);
+    for (std::size_t k = 0; k < total.kinds.size(); ++k) {
+        total.kinds[k].holes += page.kinds[k].holes;
+        total.kinds[k].matched += page.kinds[k].matched;
+        merge(total.kinds[k].centreErrorsPx, page.kinds[k].centreErrorsPx);
+    }
+    total.proposalOfHole = page.proposalOfHole;
+    total.aimErrorPx = page.aimErrorPx;
+}
+
+namespace {
+
+// Fixed decimals with a point, whatever the locale.
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+std::string summary(const MatchFigures& figures, double dpi)
+{
+    const auto line = [&](const std::string& name, int holes, int matched, double recall,
+                          const std::vector<double>& errors) {
+        const double within = errorWithin(errors, 0.95);
+        return name + ": " + std::to_string(matched) + " of " + std::to_string(holes) + " found, recall " +
+               fixed(recall, 3) + ", 95 % of centres within " + fixed(within, 2) + " px (" +
+               fixed(within / dpi, 4) + " in)\n";
+    };
+    std::string text = line("all", figures.holes, figures.matched, figures.recall(), figures.centreErrorsPx) +
+                       std::to_string(figures.proposals) + " proposals, precision " +
+                       fixed(figures.precision(), 3) + "\n";
+    for (std::size_t k = 0; k < figures.kinds.size(); ++k) {
+        const KindFigures& kind = figures.kinds[k];
+        if (kind.holes > 0) {
+            text += line(kindName(static_cast<HoleKind>(k)), kind.holes, kind.matched, kind.recall(),
+                         kind.centreErrorsPx);
+        }
+    }
+    return text;
+}
+
 double errorWithin(const std::vector<double>& ascendingErrors, double share)
 {
     if (ascendingErrors.empty()) {
         return 0;
     }
     // The smallest error such that at least share of all lie at or below it.
-    const double wanted = std::ceil(std::clamp(share, 0.0, 1.0) * static_cast<double>(ascendingErrors.size()));
+    const double wanted =
+        std::ceil(std::clamp(share, 0.0, 1.0) * static_cast<double>(ascendingErrors.size()));
     const std::size_t index = wanted < 1 ? 0 : static_cast<std::size_t>(wanted) - 1;
     return ascendingErrors[std::min(index, ascendingErrors.size() - 1)];
 }

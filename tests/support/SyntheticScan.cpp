@@ -24,11 +24,20 @@ cv::Point fixedPoint(double x, double y)
     return {static_cast<int>(std::lround((x - 0.5) * kOne)), static_cast<int>(std::lround((y - 0.5) * kOne))};
 }
 
-int fixedLength(double length) { return static_cast<int>(std::lround(length * kOne)); }
+int fixedLength(double length)
+{
+    return static_cast<int>(std::lround(length * kOne));
+}
 
-cv::Scalar grey(double level) { return {level, level, level}; }
+cv::Scalar grey(double level)
+{
+    return {level, level, level};
+}
 
-double distance(PixelPoint a, PixelPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance(PixelPoint a, PixelPoint b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // A torn flap: paper still hanging from the rim, folded into the hole over a sector.
 struct Flap {
@@ -96,7 +105,8 @@ constexpr double kFillReach = 0.5;
 
 // The hole's outline scaled about its centre and shifted, in OpenCV's fixed point, relative
 // to the corner of the picture part origin; drawn filled, it covers the outline's area.
-std::vector<cv::Point> outline(const DrawnHole& hole, double scale, cv::Point2d origin, cv::Point2d shift = {})
+std::vector<cv::Point> outline(const DrawnHole& hole, double scale, cv::Point2d origin,
+                               cv::Point2d shift = {})
 {
     std::vector<cv::Point> points;
     points.reserve(hole.radii.size());
@@ -145,9 +155,10 @@ public:
     Painter(const ScanOptions& options, SeededRandom& random)
         : options_(options), random_(random), layout_(layoutFor(options))
     {
-        paperColour_ = options.paper == Paper::White
-                           ? grey(random.uniform(242, 250))
-                           : cv::Scalar(random.uniform(160, 175), random.uniform(208, 218), random.uniform(228, 238));
+        paperColour_ =
+            options.paper == Paper::White
+                ? grey(random.uniform(242, 250))
+                : cv::Scalar(random.uniform(160, 175), random.uniform(208, 218), random.uniform(228, 238));
         inkColour_ = grey(random.uniform(18, 32));
         switch (options.backing) {
         case Backing::Grey:
@@ -251,13 +262,14 @@ private:
         }
         const int thickness = std::max(1, static_cast<int>(std::lround(px(0.01))));
         const cv::Point centre = fixedPoint(l.aim.x, l.aim.y);
-        cv::circle(page_, centre, fixedLength(l.bullRadius - kFillReach), inkColour_, cv::FILLED, cv::LINE_AA, kShift);
+        cv::circle(page_, centre, fixedLength(l.bullRadius - kFillReach), inkColour_, cv::FILLED, cv::LINE_AA,
+                   kShift);
         const cv::Scalar white = paperColour_;
         for (int ring = 1; ring <= 10; ++ring) {
             const double radius = l.outerRadius - (ring - 1) * l.ringStep;
             const bool inBull = radius < l.bullRadius - 1;
-            cv::circle(page_, centre, fixedLength(radius), inBull ? white : inkColour_, thickness, cv::LINE_AA,
-                       kShift);
+            cv::circle(page_, centre, fixedLength(radius), inBull ? white : inkColour_, thickness,
+                       cv::LINE_AA, kShift);
         }
         if (options_.ringNumbers) {
             for (int score = 1; score <= 8; ++score) {
@@ -276,27 +288,33 @@ private:
     {
         const Layout& l = layout_;
         if (options_.title) {
-            static const std::array<const char*, 4> titles{"SMALLBORE RIFLE 100 YARDS", "OFFICIAL 50 FT TARGET",
+            static const std::array<const char*, 4> titles{"SMALLBORE RIFLE 100 YARDS",
+                                                           "OFFICIAL 50 FT TARGET",
                                                            "SIGHTING IN TARGET 100 M", "BENCHREST 200 YD"};
             const char* title = titles[static_cast<std::size_t>(random_.uniformInt(0, 3))];
-            text(title, {l.width / 2.0, 0.08 * l.height}, 0.035 * shorter, inkColour_, cv::FONT_HERSHEY_DUPLEX);
+            text(title, {l.width / 2.0, 0.08 * l.height}, 0.035 * shorter, inkColour_,
+                 cv::FONT_HERSHEY_DUPLEX);
         }
         if (options_.registrationSquares) {
             const double side = 0.03 * shorter;
             const double inset = 0.04 * shorter;
-            for (const auto& [cx, cy] : {std::pair{inset, inset}, {l.width - inset - side, inset},
+            for (const auto& [cx, cy] : {std::pair{inset, inset},
+                                         {l.width - inset - side, inset},
                                          {inset, l.height - inset - side},
                                          {l.width - inset - side, l.height - inset - side}}) {
                 const std::vector<cv::Point> square{fixedPoint(cx, cy), fixedPoint(cx + side, cy),
-                                                    fixedPoint(cx + side, cy + side), fixedPoint(cx, cy + side)};
-                cv::fillPoly(page_, std::vector<std::vector<cv::Point>>{square}, inkColour_, cv::LINE_AA, kShift);
+                                                    fixedPoint(cx + side, cy + side),
+                                                    fixedPoint(cx, cy + side)};
+                cv::fillPoly(page_, std::vector<std::vector<cv::Point>>{square}, inkColour_, cv::LINE_AA,
+                             kShift);
             }
         }
     }
 
     PixelPoint anywhere(double inset)
     {
-        return {random_.uniform(inset, layout_.width - inset), random_.uniform(inset, layout_.height - inset)};
+        return {random_.uniform(inset, layout_.width - inset),
+                random_.uniform(inset, layout_.height - inset)};
     }
 
     // Pencil strokes, a written note and smudges, as a shooter leaves them.
@@ -316,29 +334,33 @@ private:
                 at.y = std::clamp(at.y + step * std::sin(heading), 0.0, static_cast<double>(layout_.height));
                 points.push_back(fixedPoint(at.x, at.y));
             }
-            const int thickness = std::max(1, static_cast<int>(std::lround(px(random_.uniform(0.005, 0.012)))));
-            cv::polylines(page_, std::vector<std::vector<cv::Point>>{points}, false, grey(random_.uniform(105, 165)),
-                          thickness, cv::LINE_AA, kShift);
+            const int thickness =
+                std::max(1, static_cast<int>(std::lround(px(random_.uniform(0.005, 0.012)))));
+            cv::polylines(page_, std::vector<std::vector<cv::Point>>{points}, false,
+                          grey(random_.uniform(105, 165)), thickness, cv::LINE_AA, kShift);
         }
-        static const std::array<const char*, 4> notes{"5 shots 10 mph L", "zero +2 R", "168 gr 42.5", "cold bore"};
-        const PixelPoint noteAt{layout_.width * random_.uniform(0.3, 0.7), layout_.height * random_.uniform(0.88, 0.94)};
+        static const std::array<const char*, 4> notes{"5 shots 10 mph L", "zero +2 R", "168 gr 42.5",
+                                                      "cold bore"};
+        const PixelPoint noteAt{layout_.width * random_.uniform(0.3, 0.7),
+                                layout_.height * random_.uniform(0.88, 0.94)};
         text(notes[static_cast<std::size_t>(random_.uniformInt(0, 3))], noteAt,
-             0.02 * std::min(layout_.width, layout_.height),
-             grey(random_.uniform(110, 150)), cv::FONT_HERSHEY_SCRIPT_SIMPLEX);
+             0.02 * std::min(layout_.width, layout_.height), grey(random_.uniform(110, 150)),
+             cv::FONT_HERSHEY_SCRIPT_SIMPLEX);
 
         const int smudges = std::max(1, static_cast<int>(area / 30)) + random_.uniformInt(0, 1);
         for (int i = 0; i < smudges; ++i) {
             const PixelPoint at = anywhere(layout_.margin);
             const double size = px(random_.uniform(0.15, 0.6));
             const int half = static_cast<int>(size * 1.5) + 2;
-            const cv::Rect box = cv::Rect(static_cast<int>(at.x) - half, static_cast<int>(at.y) - half, 2 * half,
-                                          2 * half) &
-                                 cv::Rect(0, 0, layout_.width, layout_.height);
+            const cv::Rect box =
+                cv::Rect(static_cast<int>(at.x) - half, static_cast<int>(at.y) - half, 2 * half, 2 * half) &
+                cv::Rect(0, 0, layout_.width, layout_.height);
             cv::Mat area = cv::Mat::zeros(box.size(), CV_8U);
             cv::ellipse(area,
-                        cv::RotatedRect(cv::Point2f(static_cast<float>(at.x - box.x), static_cast<float>(at.y - box.y)),
-                                        cv::Size2f(static_cast<float>(size), static_cast<float>(size * 0.6)),
-                                        static_cast<float>(random_.uniform(0, 180))),
+                        cv::RotatedRect(
+                            cv::Point2f(static_cast<float>(at.x - box.x), static_cast<float>(at.y - box.y)),
+                            cv::Size2f(static_cast<float>(size), static_cast<float>(size * 0.6)),
+                            static_cast<float>(random_.uniform(0, 180))),
                         cv::Scalar(255), cv::FILLED, cv::LINE_AA);
             cv::Mat mask;
             area.convertTo(mask, CV_32F, 1.0 / 255);
@@ -370,8 +392,8 @@ private:
         for (int i = 0; i < specks; ++i) {
             const PixelPoint at = anywhere(0);
             const double radius = std::max(0.6, px(random_.uniform(0.002, 0.012)));
-            cv::circle(page_, fixedPoint(at.x, at.y), fixedLength(radius), grey(random_.uniform(30, 140)), cv::FILLED,
-                       cv::LINE_AA, kShift);
+            cv::circle(page_, fixedPoint(at.x, at.y), fixedLength(radius), grey(random_.uniform(30, 140)),
+                       cv::FILLED, cv::LINE_AA, kShift);
         }
         const int hairs = static_cast<int>(area / 20) + random_.uniformInt(0, 2);
         for (int i = 0; i < hairs; ++i) {
@@ -384,8 +406,8 @@ private:
                 at = {at.x + step * std::cos(heading), at.y + step * std::sin(heading)};
                 points.push_back(fixedPoint(at.x, at.y));
             }
-            cv::polylines(page_, std::vector<std::vector<cv::Point>>{points}, false, grey(random_.uniform(40, 110)),
-                          1, cv::LINE_AA, kShift);
+            cv::polylines(page_, std::vector<std::vector<cv::Point>>{points}, false,
+                          grey(random_.uniform(40, 110)), 1, cv::LINE_AA, kShift);
         }
     }
 
@@ -453,7 +475,8 @@ private:
             while (static_cast<int>(centres.size()) < members) {
                 const double diameter = holeDiameter();
                 // Beside one of the cluster's holes, overlapping it by a good part of a hole...
-                const std::size_t next = static_cast<std::size_t>(random_.uniformInt(0, static_cast<int>(centres.size()) - 1));
+                const std::size_t next =
+                    static_cast<std::size_t>(random_.uniformInt(0, static_cast<int>(centres.size()) - 1));
                 const double apart = random_.uniform(0.4, 0.8) * (diameter + diameters[next]) / 2;
                 const double angle = random_.uniform(0, 2 * kPi);
                 const PixelPoint centre{centres[next].x + apart * std::cos(angle),
@@ -560,7 +583,8 @@ private:
                     flapPoints.push_back(fixedPoint(c.x + rr * std::cos(angle) - origin.x,
                                                     c.y + rr * std::sin(angle) - origin.y));
                 }
-                cv::fillPoly(part, std::vector<std::vector<cv::Point>>{flapPoints}, shade, cv::LINE_AA, kShift);
+                cv::fillPoly(part, std::vector<std::vector<cv::Point>>{flapPoints}, shade, cv::LINE_AA,
+                             kShift);
             }
         }
 
@@ -577,10 +601,12 @@ private:
                 const double to = from + hole.radius() * random_.uniform(0.04, 0.18);
                 const double bend = angle + random_.normal(0, 0.12);
                 const PixelPoint c = hole.truth.centre;
-                cv::line(fibres,
-                         fixedPoint(c.x + from * std::cos(angle) - origin.x, c.y + from * std::sin(angle) - origin.y),
-                         fixedPoint(c.x + to * std::cos(bend) - origin.x, c.y + to * std::sin(bend) - origin.y),
-                         cv::Scalar(random_.uniform(180, 235)), fibreWidth, cv::LINE_AA, kShift);
+                cv::line(
+                    fibres,
+                    fixedPoint(c.x + from * std::cos(angle) - origin.x,
+                               c.y + from * std::sin(angle) - origin.y),
+                    fixedPoint(c.x + to * std::cos(bend) - origin.x, c.y + to * std::sin(bend) - origin.y),
+                    cv::Scalar(random_.uniform(180, 235)), fibreWidth, cv::LINE_AA, kShift);
             }
         }
         for (int y = 0; y < box.height; ++y) {
@@ -599,8 +625,8 @@ private:
         cv::Mat lit = cv::Mat::zeros(box.size(), CV_8U);
         const cv::Point2d shadow(0, std::max(1.0, 0.05 * radius));
         for (std::size_t i = first; i < end; ++i) {
-            cv::fillPoly(open, std::vector<std::vector<cv::Point>>{outline(holes_[i], 1, origin)}, cv::Scalar(255),
-                         cv::LINE_AA, kShift);
+            cv::fillPoly(open, std::vector<std::vector<cv::Point>>{outline(holes_[i], 1, origin)},
+                         cv::Scalar(255), cv::LINE_AA, kShift);
             cv::fillPoly(lit, std::vector<std::vector<cv::Point>>{outline(holes_[i], 1, origin, shadow)},
                          cv::Scalar(255), cv::LINE_AA, kShift);
         }
@@ -699,13 +725,16 @@ SyntheticScan makeSyntheticScan(const ScanOptions& options)
 
 int countOf(const SyntheticScan& scan, HoleKind kind)
 {
-    return static_cast<int>(
-        std::count_if(scan.holes.begin(), scan.holes.end(), [&](const TrueHole& hole) { return hole.kind == kind; }));
+    return static_cast<int>(std::count_if(scan.holes.begin(), scan.holes.end(),
+                                          [&](const TrueHole& hole) { return hole.kind == kind; }));
 }
 
 SeededRandom::SeededRandom(std::uint32_t seed) : engine_(seed) {}
 
-std::uint32_t SeededRandom::next() { return static_cast<std::uint32_t>(engine_()); }
+std::uint32_t SeededRandom::next()
+{
+    return static_cast<std::uint32_t>(engine_());
+}
 
 double SeededRandom::uniform(double low, double high)
 {

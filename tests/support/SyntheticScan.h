@@ -10,9 +10,11 @@
 // white torn fibres where they cut the bull; through them shows the backing, grey, white or
 // black. Some holes overlap in pairs or triples.
 //
-// The same options give the same picture, bit for bit, on every machine: every random
-// choice comes from one std::mt19937 through the distributions below, and the scanner's
-// noise from cv::RNG with a seed taken from it.
+// The same options give the same picture and the same truth: every random choice comes
+// from one std::mt19937 through the distributions below, not the standard library's, and
+// the scanner's noise from cv::RNG with a seed taken from it. (The truth is the same with
+// any OpenCV; the pixels could differ by a grey level where another OpenCV rounds its
+// blur or resize differently.)
 
 #include <cstdint>
 #include <random>

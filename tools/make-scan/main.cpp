@@ -16,6 +16,7 @@
 //     --noise S           noise in grey levels (3)
 //     --colour            write the colour scan rather than the grey one
 //     --jpeg Q            also write OUT.jpg at quality Q
+//     --bmp, --tiff       also write OUT.bmp, OUT.tif
 
 #include <charconv>
 #include <cstdio>
@@ -43,7 +44,8 @@ using quillrow::testkit::SyntheticScan;
     std::cerr << "quillrow-make-scan: " << problem << "\n"
               << "usage: quillrow-make-scan [--seed N] [--dpi D] [--page W H] [--paper white|buff]\n"
                  "       [--backing grey|white|black] [--hole-in D] [--holes P B E] [--pairs N]\n"
-                 "       [--triples N] [--clean] [--border] [--noise S] [--colour] [--jpeg Q] OUT\n";
+                 "       [--triples N] [--clean] [--border] [--noise S] [--colour] [--jpeg Q]\n"
+                 "       [--bmp] [--tiff] OUT\n";
     std::exit(2);
 }
 
@@ -52,7 +54,7 @@ double number(std::string_view text)
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) {
-        usage("not a number: " + std::string(text));
+        usage(std::string("not a number: ").append(text));
     }
     return value;
 }
@@ -61,7 +63,7 @@ int whole(std::string_view text)
 {
     const double value = number(text);
     if (value < 0 || value > 1e6 || value != static_cast<int>(value)) {
-        usage("not a count: " + std::string(text));
+        usage(std::string("not a count: ").append(text));
     }
     return static_cast<int>(value);
 }
@@ -76,10 +78,11 @@ std::string fixed(double value)
 
 std::string truthJson(const SyntheticScan& scan, const ScanOptions& options)
 {
-    std::string json = "{\n  \"seed\": " + std::to_string(options.seed) + ",\n  \"dpi\": " + fixed(scan.dpi) +
+    std::string json = std::string("{\n  \"seed\": ") + std::to_string(options.seed) +
+                       ",\n  \"dpi\": " + fixed(scan.dpi) +
                        ",\n  \"width_px\": " + std::to_string(scan.grey.cols) +
-                       ",\n  \"height_px\": " + std::to_string(scan.grey.rows) + ",\n  \"aim\": {\"x_px\": " +
-                       fixed(scan.aim.x) + ", \"y_px\": " + fixed(scan.aim.y) +
+                       ",\n  \"height_px\": " + std::to_string(scan.grey.rows) +
+                       ",\n  \"aim\": {\"x_px\": " + fixed(scan.aim.x) + ", \"y_px\": " + fixed(scan.aim.y) +
                        "},\n  \"bull_radius_px\": " + fixed(scan.bullRadiusPx) +
                        ",\n  \"paper_shade\": " + std::to_string(scan.paperShade) +
                        ",\n  \"backing_shade\": " + std::to_string(scan.backingShade) + ",\n  \"holes\": [";
@@ -102,12 +105,13 @@ int main(int argc, char** argv)
     std::string out;
     bool colour = false;
     int jpegQuality = -1;
+    std::vector<std::string> copies; // further files beside the PNG, by their extension
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         auto value = [&](std::size_t ahead = 1) {
             if (i + ahead >= args.size()) {
-                usage("missing value after " + std::string(arg));
+                usage(std::string("missing value after ").append(arg));
             }
             return args[i + ahead];
         };
@@ -123,7 +127,9 @@ int main(int argc, char** argv)
             i += 2;
         } else if (arg == "--paper") {
             const std::string_view v = value();
-            options.paper = v == "buff" ? Paper::Buff : v == "white" ? Paper::White : (usage("paper?"), Paper::White);
+            options.paper = v == "buff"    ? Paper::Buff
+                            : v == "white" ? Paper::White
+                                           : (usage("paper?"), Paper::White);
             ++i;
         } else if (arg == "--backing") {
             const std::string_view v = value();
@@ -157,9 +163,14 @@ int main(int argc, char** argv)
             colour = true;
         } else if (arg == "--jpeg") {
             jpegQuality = whole(value());
+            copies.push_back(".jpg");
             ++i;
+        } else if (arg == "--bmp") {
+            copies.push_back(".bmp");
+        } else if (arg == "--tiff") {
+            copies.push_back(".tif");
         } else if (!arg.empty() && arg.front() == '-') {
-            usage("unknown option " + std::string(arg));
+            usage(std::string("unknown option ").append(arg));
         } else if (out.empty()) {
             out = arg;
         } else {
@@ -176,14 +187,13 @@ int main(int argc, char** argv)
         usage(e.what());
     }
     const cv::Mat& picture = colour ? scan.colour : scan.grey;
-    if (!quillrow::testkit::writeScan(picture, options.dpi, QString::fromStdString(out + ".png"))) {
-        std::cerr << "quillrow-make-scan: cannot write " << out << ".png\n";
-        return 1;
-    }
-    if (jpegQuality >= 0 &&
-        !quillrow::testkit::writeScan(picture, options.dpi, QString::fromStdString(out + ".jpg"), jpegQuality)) {
-        std::cerr << "quillrow-make-scan: cannot write " << out << ".jpg\n";
-        return 1;
+    copies.insert(copies.begin(), ".png");
+    for (const std::string& extension : copies) {
+        const QString path = QString::fromStdString(out + extension);
+        if (!quillrow::testkit::writeScan(picture, options.dpi, path, jpegQuality)) {
+            std::cerr << "quillrow-make-scan: cannot write " << out << extension << "\n";
+            return 1;
+        }
     }
     std::ofstream json(out + ".json", std::ios::binary);
     json << truthJson(scan, options);

@@ -69,18 +69,37 @@ TEST(ScanFiles, JpegCopyLosesLittleAndMoreAtLowerQuality)
     EXPECT_EQ(colour->type(), CV_8UC3);
 }
 
-TEST(ScanFiles, JpegFileCarriesTheResolution)
+// Every format a scan arrives in carries the resolution written, and the pixels where the
+// format keeps them.
+TEST(ScanFiles, EachFormatCarriesTheResolution)
 {
     const SyntheticScan scan = smallScan();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("scan.jpg"));
-    ASSERT_TRUE(writeScan(scan.grey, 300, path, 80));
-    QImageReader reader(path);
-    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
-    const QImage image = reader.read();
-    ASSERT_FALSE(image.isNull());
-    // JFIF keeps whole dots per inch.
-    EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300, 0.5);
+    ASSERT_TRUE(dir.isValid());
+    struct Row {
+        const char* name;
+        const char* format;
+        bool exact;
+    };
+    for (const Row& row : {Row{"scan.png", "png", true}, Row{"scan.bmp", "bmp", true},
+                           Row{"scan.tif", "tiff", true}, Row{"scan.jpg", "jpeg", false}}) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QString::fromLatin1(row.name));
+        ASSERT_TRUE(writeScan(scan.grey, 300, path, 80));
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), QByteArray(row.format));
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull());
+        // JFIF keeps whole dots per inch; the others, pixels per metre.
+        EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300, 0.5);
+        EXPECT_EQ(image.dotsPerMeterX(), image.dotsPerMeterY());
+        const double loss = cv::norm(matOf(image), scan.grey, cv::NORM_INF);
+        if (row.exact) {
+            EXPECT_EQ(loss, 0);
+        } else {
+            EXPECT_GT(loss, 0);
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,8 @@ namespace quillrow::testkit {
 QImage imageOf(const cv::Mat& picture)
 {
     CV_Assert(picture.type() == CV_8UC1 || picture.type() == CV_8UC3);
-    const QImage::Format format = picture.type() == CV_8UC1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
+    const QImage::Format format =
+        picture.type() == CV_8UC1 ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
     QImage image(picture.cols, picture.rows, format);
     const std::size_t rowBytes = picture.elemSize() * static_cast<std::size_t>(picture.cols);
     for (int y = 0; y < picture.rows; ++y) {
@@ -21,7 +22,8 @@ QImage imageOf(const cv::Mat& picture)
 
 cv::Mat matOf(const QImage& image, bool colour)
 {
-    const QImage converted = image.convertToFormat(colour ? QImage::Format_BGR888 : QImage::Format_Grayscale8);
+    const QImage converted =
+        image.convertToFormat(colour ? QImage::Format_BGR888 : QImage::Format_Grayscale8);
     cv::Mat picture(converted.height(), converted.width(), colour ? CV_8UC3 : CV_8UC1);
     const std::size_t rowBytes = picture.elemSize() * static_cast<std::size_t>(picture.cols);
     for (int y = 0; y < picture.rows; ++y) {
@@ -70,9 +72,17 @@ bool writeScan(const cv::Mat& picture, double dpi, const QString& path, int qual
 {
     QImage image = imageOf(picture);
     setResolution(image, dpi);
-    const bool jpeg = path.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
-                      path.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
-    return jpeg ? image.save(path, "JPEG", quality) : image.save(path, "PNG");
+    const QString suffix = path.section(QLatin1Char('.'), -1).toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
+        return image.save(path, "JPEG", quality);
+    }
+    if (suffix == QLatin1String("bmp")) {
+        return image.save(path, "BMP");
+    }
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
+        return image.save(path, "TIFF");
+    }
+    return image.save(path, "PNG");
 }
 
 } // namespace quillrow::testkit

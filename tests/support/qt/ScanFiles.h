@@ -25,8 +25,9 @@ QByteArray jpegBytes(const cv::Mat& picture, int quality, double dpi = 0);
 // Qt cannot write or read JPEG.
 std::optional<cv::Mat> jpegCopy(const cv::Mat& picture, int quality);
 
-// Writes the picture as a PNG (or, for a path ending in .jpg, a JPEG at quality) file that
-// carries dpi as its resolution (600 dpi as 23622 pixels per metre); false on failure.
+// Writes the picture as a file that carries dpi as its resolution (600 dpi as 23622 pixels
+// per metre): JPEG at quality for a path ending in .jpg or .jpeg, a bitmap for .bmp, TIFF
+// for .tif or .tiff, PNG otherwise; false on failure.
 bool writeScan(const cv::Mat& picture, double dpi, const QString& path, int quality = 90);
 
 } // namespace quillrow::testkit
