@@ -46,10 +46,10 @@ int oddAtLeast3(double size)
 
 // The grey levels that separate paper, print and holes on one picture.
 struct Levels {
-    double paper = 235;     // the paper's grey
-    double ink = 25;        // the print's grey
-    double darkStep = 45;   // a hole on paper is at least this much darker than the paper
-    double lightStep = 60;  // a hole in the bull is at least this much lighter than the bull
+    double paper = 235;      // the paper's grey
+    double ink = 25;         // the print's grey
+    double darkStep = 45;    // a hole on paper is at least this much darker than the paper
+    double lightStep = 60;   // a hole in the bull is at least this much lighter than the bull
     double paperFloor = 130; // a background this light is paper
     double inkCeiling = 105; // a background this dark is print (the bull)
 };
@@ -116,8 +116,7 @@ void fillSmallGaps(cv::Mat& mask, double maxArea)
         const int w = stats.at<int>(l, cv::CC_STAT_WIDTH);
         const int h = stats.at<int>(l, cv::CC_STAT_HEIGHT);
         const bool onEdge = x == 0 || y == 0 || x + w == mask.cols || y + h == mask.rows;
-        fill[static_cast<std::size_t>(l)] =
-            !onEdge && stats.at<int>(l, cv::CC_STAT_AREA) <= maxArea ? 1 : 0;
+        fill[static_cast<std::size_t>(l)] = !onEdge && stats.at<int>(l, cv::CC_STAT_AREA) <= maxArea ? 1 : 0;
     }
     for (int y = 0; y < mask.rows; ++y) {
         const int* l = labels.ptr<int>(y);
@@ -128,6 +127,15 @@ void fillSmallGaps(cv::Mat& mask, double maxArea)
             }
         }
     }
+}
+
+// Fills the small enclosed gaps of the mask, then opens it with a disc discSize pixels
+// across, so that what is thinner than the disc (a printed line, a fibre) drops out.
+void cleanMask(cv::Mat& mask, double maxGapArea, int discSize)
+{
+    fillSmallGaps(mask, maxGapArea);
+    cv::morphologyEx(mask, mask, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(discSize, discSize)));
 }
 
 // The paper and the bull with every feature smaller than the structuring element taken
@@ -196,13 +204,13 @@ Backgrounds backgroundsOf(const cv::Mat& grey, double holeDiameter, const Levels
 }
 
 // Whether a pixel of grey value v, over those backgrounds, differs as a hole does.
-bool looksLikeHole(double v, double closed, double opened, bool darkArea, bool bullArea,
-                   bool nearBull, const Levels& levels)
+bool looksLikeHole(double v, double closed, double opened, bool darkArea, bool bullArea, bool nearBull,
+                   const Levels& levels)
 {
     const bool ink = v < levels.inkCeiling;
-    return (!darkArea && !(bullArea && ink) && closed - v > levels.darkStep && closed > levels.paperFloor)
-        || ((bullArea || (nearBull && v < levels.paper - levels.darkStep))
-            && v - levels.ink > levels.lightStep && opened < levels.inkCeiling);
+    return (!darkArea && !(bullArea && ink) && closed - v > levels.darkStep && closed > levels.paperFloor) ||
+           ((bullArea || (nearBull && v < levels.paper - levels.darkStep)) &&
+            v - levels.ink > levels.lightStep && opened < levels.inkCeiling);
 }
 
 cv::Mat rawHoleMask(const cv::Mat& grey, const Backgrounds& bg, const Levels& levels)
@@ -278,10 +286,8 @@ CircleFit fitCircles(const std::vector<Point2>& outline, std::vector<Point2> cen
                 continue;
             }
             const double e = d - radius;
-            std::array<double, 3> jacobian{-(p.x - centres[best].x) / d,
-                                           -(p.y - centres[best].y) / d, -1.0};
-            std::array<int, 3> index{static_cast<int>(2 * best), static_cast<int>(2 * best + 1),
-                                     n - 1};
+            std::array<double, 3> jacobian{-(p.x - centres[best].x) / d, -(p.y - centres[best].y) / d, -1.0};
+            std::array<int, 3> index{static_cast<int>(2 * best), static_cast<int>(2 * best + 1), n - 1};
             for (int a = 0; a < 3; ++a) {
                 for (int b = 0; b < 3; ++b) {
                     normal.at<double>(index[static_cast<std::size_t>(a)],
@@ -404,8 +410,8 @@ double discCoverage(const cv::Mat& mask, cv::Point offset, Point2 centre, double
             inside += 1;
             const int mx = x - offset.x;
             const int my = y - offset.y;
-            if (mx >= 0 && my >= 0 && mx < mask.cols && my < mask.rows
-                && mask.at<std::uint8_t>(my, mx) != 0) {
+            if (mx >= 0 && my >= 0 && mx < mask.cols && my < mask.rows &&
+                mask.at<std::uint8_t>(my, mx) != 0) {
                 held += 1;
             }
         }
@@ -433,14 +439,14 @@ struct Candidate {
     Point2 centre;
     double diameter = 0;
     double confidence = 0;
-    int patch = 0;       // the label of the patch it was found in
+    int patch = 0; // the label of the patch it was found in
     int holesInPatch = 1;
 };
 
 struct Analysis {
     Levels levels;
     Backgrounds backgrounds;
-    cv::Mat labels;     // the patches of the cleaned mask
+    cv::Mat labels; // the patches of the cleaned mask
     cv::Mat stats;
     std::vector<Candidate> candidates;
 };
@@ -457,7 +463,7 @@ double singleHoleScore(const cv::Mat& patch, const cv::Mat& rawPatch, const cv::
         return 0;
     }
     const auto& outline = *std::max_element(contours.begin(), contours.end(),
-        [](const auto& a, const auto& b) { return a.size() < b.size(); });
+                                            [](const auto& a, const auto& b) { return a.size() < b.size(); });
     const cv::RotatedRect box = cv::minAreaRect(outline);
     // The outline runs through the outer pixels' centres: the bounds are a pixel wider.
     const double longSide = std::max(box.size.width, box.size.height) + 1.0;
@@ -473,15 +479,14 @@ double singleHoleScore(const cv::Mat& patch, const cv::Mat& rawPatch, const cv::
     const double union_ = 2 * area - coverage * kPi * radius * radius;
     const double roundness = coverage * kPi * radius * radius / std::max(1.0, union_);
     const double ratio = 2 * radius / holeDiameter;
-    const double sizeScore = ratio < 0.75 ? clamp01((ratio - 0.55) / 0.2)
-                                          : clamp01((1.8 - ratio) / 0.45);
+    const double sizeScore = ratio < 0.75 ? clamp01((ratio - 0.55) / 0.2) : clamp01((1.8 - ratio) / 0.45);
     const cv::Mat seen = rawPatch & patch;
     const double solidity = cv::countNonZero(seen) / std::max(1.0, area);
     // A ring of black ink around paper is a printed letter or digit: a hole over a black
     // or grey backing shows no paper inside, and one over a white backing a grey torn edge.
     const cv::Mat filled = patch & ~rawPatch;
-    if (cv::countNonZero(filled) > 0.05 * area
-        && cv::mean(greyPatch, filled)[0] > levels.paper - levels.darkStep) {
+    if (cv::countNonZero(filled) > 0.05 * area &&
+        cv::mean(greyPatch, filled)[0] > levels.paper - levels.darkStep) {
         double darkest = 255;
         cv::minMaxLoc(greyPatch, &darkest, nullptr, nullptr, nullptr, seen);
         if (darkest < 0.3 * levels.paper) {
@@ -493,8 +498,7 @@ double singleHoleScore(const cv::Mat& patch, const cv::Mat& rawPatch, const cv::
     return std::min({roundScore, sizeScore, solidScore, aspectScore});
 }
 
-Analysis analyse(const cv::Mat& grey, const HoleHint& hint, double holeDiameter,
-                 const std::stop_token& stop)
+Analysis analyse(const cv::Mat& grey, const HoleHint& hint, double holeDiameter, const std::stop_token& stop)
 {
     Analysis analysis;
     analysis.levels = levelsOf(grey, hint);
@@ -505,10 +509,7 @@ Analysis analyse(const cv::Mat& grey, const HoleHint& hint, double holeDiameter,
     const double holeArea = kPi * holeDiameter * holeDiameter / 4;
     cv::Mat raw = rawHoleMask(grey, analysis.backgrounds, analysis.levels);
     cv::Mat mask = raw.clone();
-    fillSmallGaps(mask, 1.2 * holeArea);
-    const int k = oddAtLeast3(0.5 * holeDiameter);
-    cv::morphologyEx(mask, mask, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+    cleanMask(mask, 1.2 * holeArea, oddAtLeast3(0.5 * holeDiameter));
     if (stop.stop_requested()) {
         return analysis;
     }
@@ -516,14 +517,13 @@ Analysis analyse(const cv::Mat& grey, const HoleHint& hint, double holeDiameter,
     const int count =
         cv::connectedComponentsWithStats(mask, analysis.labels, analysis.stats, centroids, 8, CV_32S);
     for (int l = 1; l < count; ++l) {
-        const cv::Rect box(analysis.stats.at<int>(l, cv::CC_STAT_LEFT),
-                           analysis.stats.at<int>(l, cv::CC_STAT_TOP),
-                           analysis.stats.at<int>(l, cv::CC_STAT_WIDTH),
-                           analysis.stats.at<int>(l, cv::CC_STAT_HEIGHT));
+        const cv::Rect box(
+            analysis.stats.at<int>(l, cv::CC_STAT_LEFT), analysis.stats.at<int>(l, cv::CC_STAT_TOP),
+            analysis.stats.at<int>(l, cv::CC_STAT_WIDTH), analysis.stats.at<int>(l, cv::CC_STAT_HEIGHT));
         const double area = analysis.stats.at<int>(l, cv::CC_STAT_AREA);
         const double holes = area / holeArea;
-        const bool onEdge = box.x == 0 || box.y == 0 || box.x + box.width == grey.cols
-                         || box.y + box.height == grey.rows;
+        const bool onEdge =
+            box.x == 0 || box.y == 0 || box.x + box.width == grey.cols || box.y + box.height == grey.rows;
         if (holes < 0.3 || holes > kMaxHolesInPatch + 0.5 || onEdge) {
             continue; // dust, a big printed shape, the scanner's border
         }
@@ -562,8 +562,7 @@ Analysis analyse(const cv::Mat& grey, const HoleHint& hint, double holeDiameter,
             if (score < 0.2) {
                 continue;
             }
-            analysis.candidates.push_back(
-                {centroid, 2 * std::sqrt(area / kPi), 0.45 + 0.55 * score, l, 1});
+            analysis.candidates.push_back({centroid, 2 * std::sqrt(area / kPi), 0.45 + 0.55 * score, l, 1});
             continue;
         }
         const std::vector<Point2> outline = outlineOf(patch, box.tl());
@@ -600,8 +599,8 @@ struct FullPatch {
     cv::Point offset;
 };
 
-FullPatch fullPatchOf(const cv::Mat& full, const Analysis& analysis, int label, double scaleX,
-                      double scaleY, double fullHoleDiameter)
+FullPatch fullPatchOf(const cv::Mat& full, const Analysis& analysis, int label, double scaleX, double scaleY,
+                      double fullHoleDiameter)
 {
     const cv::Rect box(analysis.stats.at<int>(label, cv::CC_STAT_LEFT) - 2,
                        analysis.stats.at<int>(label, cv::CC_STAT_TOP) - 2,
@@ -611,22 +610,21 @@ FullPatch fullPatchOf(const cv::Mat& full, const Analysis& analysis, int label, 
     cv::Mat grown = analysis.labels(reducedBox) == label;
     cv::dilate(grown, grown, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
 
-    const cv::Rect fullBox =
-        cv::Rect(static_cast<int>(std::floor(reducedBox.x * scaleX)),
-                 static_cast<int>(std::floor(reducedBox.y * scaleY)),
-                 static_cast<int>(std::ceil(reducedBox.width * scaleX)) + 1,
-                 static_cast<int>(std::ceil(reducedBox.height * scaleY)) + 1)
-        & cv::Rect(0, 0, full.cols, full.rows);
+    const cv::Rect fullBox = cv::Rect(static_cast<int>(std::floor(reducedBox.x * scaleX)),
+                                      static_cast<int>(std::floor(reducedBox.y * scaleY)),
+                                      static_cast<int>(std::ceil(reducedBox.width * scaleX)) + 1,
+                                      static_cast<int>(std::ceil(reducedBox.height * scaleY)) + 1) &
+                             cv::Rect(0, 0, full.cols, full.rows);
     FullPatch patch{cv::Mat::zeros(fullBox.size(), CV_8UC1), fullBox.tl()};
     for (int y = 0; y < fullBox.height; ++y) {
         const std::uint8_t* row = full.ptr<std::uint8_t>(y + fullBox.y);
         const double v = (y + fullBox.y + 0.5) / scaleY - 0.5;
-        const int gy = std::clamp(static_cast<int>(std::floor((y + fullBox.y) / scaleY)) - reducedBox.y,
-                                  0, grown.rows - 1);
+        const int gy = std::clamp(static_cast<int>(std::floor((y + fullBox.y) / scaleY)) - reducedBox.y, 0,
+                                  grown.rows - 1);
         std::uint8_t* out = patch.mask.ptr<std::uint8_t>(y);
         for (int x = 0; x < fullBox.width; ++x) {
-            const int gx = std::clamp(
-                static_cast<int>(std::floor((x + fullBox.x) / scaleX)) - reducedBox.x, 0, grown.cols - 1);
+            const int gx = std::clamp(static_cast<int>(std::floor((x + fullBox.x) / scaleX)) - reducedBox.x,
+                                      0, grown.cols - 1);
             if (grown.at<std::uint8_t>(gy, gx) == 0) {
                 continue;
             }
@@ -644,10 +642,8 @@ FullPatch fullPatchOf(const cv::Mat& full, const Analysis& analysis, int label, 
             }
         }
     }
-    fillSmallGaps(patch.mask, 1.2 * kPi * fullHoleDiameter * fullHoleDiameter / 4);
-    const int k = oddAtLeast3(0.25 * fullHoleDiameter);
-    cv::morphologyEx(patch.mask, patch.mask, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+    cleanMask(patch.mask, 1.2 * kPi * fullHoleDiameter * fullHoleDiameter / 4,
+              oddAtLeast3(0.25 * fullHoleDiameter));
     return patch;
 }
 
@@ -782,14 +778,15 @@ std::optional<Point2> edgeCentre(const cv::Mat& full, Point2 rough, double radiu
             }
         }
         std::nth_element(residuals.begin(),
-                         residuals.begin() + static_cast<std::ptrdiff_t>(residuals.size() / 2), residuals.end());
+                         residuals.begin() + static_cast<std::ptrdiff_t>(residuals.size() / 2),
+                         residuals.end());
         const double limit = std::max(0.75, 3 * 1.4826 * residuals[residuals.size() / 2]);
         for (std::size_t i = 0; i < edge.size(); ++i) {
             kept[i] = std::abs(distance(edge[i], centre) - fitted) <= limit;
         }
     }
-    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || distance(centre, rough) > 0.3 * radius
-        || fitted < 0.7 * radius || fitted > 1.35 * radius) {
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || distance(centre, rough) > 0.3 * radius ||
+        fitted < 0.7 * radius || fitted > 1.35 * radius) {
         return std::nullopt;
     }
     return centre;
@@ -806,9 +803,7 @@ struct Bull {
 std::optional<Bull> findBull(const cv::Mat& grey, const Levels& levels, double holeDiameter)
 {
     cv::Mat dark = grey < levels.inkCeiling;
-    fillSmallGaps(dark, 0.25 * static_cast<double>(grey.total()));
-    cv::morphologyEx(dark, dark, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
+    cleanMask(dark, 0.25 * static_cast<double>(grey.total()), 3);
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat centroids;
@@ -819,8 +814,8 @@ std::optional<Bull> findBull(const cv::Mat& grey, const Levels& levels, double h
         const cv::Rect box(stats.at<int>(l, cv::CC_STAT_LEFT), stats.at<int>(l, cv::CC_STAT_TOP),
                            stats.at<int>(l, cv::CC_STAT_WIDTH), stats.at<int>(l, cv::CC_STAT_HEIGHT));
         const double area = stats.at<int>(l, cv::CC_STAT_AREA);
-        const bool onEdge = box.x == 0 || box.y == 0 || box.x + box.width == grey.cols
-                         || box.y + box.height == grey.rows;
+        const bool onEdge =
+            box.x == 0 || box.y == 0 || box.x + box.width == grey.cols || box.y + box.height == grey.rows;
         if (onEdge || area < 12 * holeArea) {
             continue;
         }
@@ -828,8 +823,8 @@ std::optional<Bull> findBull(const cv::Mat& grey, const Levels& levels, double h
         std::vector<Point2> outline = outlineOf(patch, box.tl());
         const Point2 centroid{centroids.at<double>(l, 0), centroids.at<double>(l, 1)};
         const double radius = std::sqrt(area / kPi);
-        if (discCoverage(patch, box.tl(), centroid, radius) < 0.9
-            || std::abs(std::max(box.width, box.height) - 2 * radius) > 0.15 * 2 * radius) {
+        if (discCoverage(patch, box.tl(), centroid, radius) < 0.9 ||
+            std::abs(std::max(box.width, box.height) - 2 * radius) > 0.15 * 2 * radius) {
             continue; // a title, a square, a bar: not round
         }
         CircleFit fit = fitCircles(outline, {centroid}, radius);
@@ -891,9 +886,7 @@ double estimateHoleDiameter(const cv::Mat& full, const HoleHint& hint)
     const double largest = 0.06 * kEstimateLongSide;
     const Backgrounds backgrounds = backgroundsOf(grey, largest, levels);
     cv::Mat mask = rawHoleMask(grey, backgrounds, levels);
-    fillSmallGaps(mask, largest * largest);
-    cv::morphologyEx(mask, mask, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
+    cleanMask(mask, largest * largest, 3);
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat centroids;
@@ -905,8 +898,8 @@ double estimateHoleDiameter(const cv::Mat& full, const HoleHint& hint)
         const double h = stats.at<int>(l, cv::CC_STAT_HEIGHT);
         const double diameter = 2 * std::sqrt(area / kPi);
         // Round: nearly square bounds, filled as a disc fills them.
-        if (diameter < 4 || std::max(w, h) > 1.25 * std::min(w, h)
-            || area < 0.65 * w * h || area > 0.88 * w * h) {
+        if (diameter < 4 || std::max(w, h) > 1.25 * std::min(w, h) || area < 0.65 * w * h ||
+            area > 0.88 * w * h) {
             continue;
         }
         diameters.push_back(diameter);
@@ -923,8 +916,8 @@ double estimateHoleDiameter(const cv::Mat& full, const HoleHint& hint)
 
 HoleDetection detectHoles(const GreyPicture& picture, const HoleHint& hint, std::stop_token stop)
 {
-    if (picture.width < 0 || picture.height < 0 || picture.stride < picture.width
-        || (picture.pixels == nullptr && picture.width > 0 && picture.height > 0)) {
+    if (picture.width < 0 || picture.height < 0 || picture.stride < picture.width ||
+        (picture.pixels == nullptr && picture.width > 0 && picture.height > 0)) {
         throw std::invalid_argument("detectHoles: not a picture");
     }
     if (hint.diameterPx && !(std::isfinite(*hint.diameterPx) && *hint.diameterPx > 0)) {
@@ -946,8 +939,8 @@ HoleDetection detectHoles(const GreyPicture& picture, const HoleHint& hint, std:
     }
 
     const double pixels = static_cast<double>(picture.width) * picture.height;
-    const double reduction = std::max({1.0, diameter / kReducedHoleDiameter,
-                                       std::sqrt(pixels / kMaxReducedPixels)});
+    const double reduction =
+        std::max({1.0, diameter / kReducedHoleDiameter, std::sqrt(pixels / kMaxReducedPixels)});
     cv::Mat grey;
     if (reduction > 1.0) {
         cv::resize(full, grey,
@@ -1001,8 +994,8 @@ HoleDetection detectHoles(const GreyPicture& picture, const HoleHint& hint, std:
             std::vector<Point2> starts;
             for (const Candidate& other : analysis.candidates) {
                 if (other.patch == c.patch) {
-                    starts.push_back({(other.centre.x + 0.5) * scaleX - 0.5,
-                                      (other.centre.y + 0.5) * scaleY - 0.5});
+                    starts.push_back(
+                        {(other.centre.x + 0.5) * scaleX - 0.5, (other.centre.y + 0.5) * scaleY - 0.5});
                 }
             }
             const std::vector<Point2> outline = outlineOf(patch.mask, patch.offset);
@@ -1030,7 +1023,8 @@ HoleDetection detectHoles(const GreyPicture& picture, const HoleHint& hint, std:
     if (auto bull = findBull(grey, analysis.levels, reducedDiameter)) {
         const double scale = std::sqrt(scaleX * scaleY);
         Bull onFull{{(bull->centre.x + 0.5) * scaleX - 0.5, (bull->centre.y + 0.5) * scaleY - 0.5},
-                    bull->radius * scale, bull->ink};
+                    bull->radius * scale,
+                    bull->ink};
         onFull = refineBull(full, analysis.levels, onFull, 3 * scale + 2);
         detection.proposals.aim = PixelPoint{onFull.centre.x + 0.5, onFull.centre.y + 0.5};
     }
